@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+/// Saved progress: 32-bit integers, floats and text by key, read from memory and written behind
+/// to an SQLite database (WAL) on Flush.
+class KeyValueStore {
+ public:
+  /// Opens or creates the database at `path`; an empty path keeps everything in memory only.
+  /// A damaged database is moved aside to `<path>.corrupt-<time>` and a fresh one started; a
+  /// location that cannot be written runs memory-only. Either case logs one line.
+  explicit KeyValueStore(const std::string& path);
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  /// A key holding another type reads as the default.
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  /// Empty when the key is missing or holds another type; valid until the key is next written.
+  const std::string& GetString(std::string_view key) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue) const;
+
+  /// Setting a key of another type replaces it with the new type.
+  void SetInt(std::string_view key, int value);
+  /// NaN is refused with a log line (SQLite cannot keep it); the key keeps its value.
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+
+  /// True for a key of any type.
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  /// Commits every dirty key and deletion in one transaction; nothing to do costs a branch.
+  /// A failed commit logs once and keeps the changes dirty for the next try.
+  void Flush();
+  void Save() { Flush(); }
+
+  const std::string& path() const { return m_path; }
+  /// False when the store runs memory-only (empty path, or the file could not be used).
+  bool persistent() const { return m_db != nullptr; }
+  /// Number of keys held.
+  std::size_t size() const { return m_values.size(); }
+
+ private:
+  enum class ValueType : std::uint8_t { Int = 0, Float = 1, String = 2 };
+
+  struct Entry {
+    ValueType type = ValueType::Int;
+    bool dirty = false;
+    int intValue = 0;
+    float floatValue = 0.0f;
+    std::string stringValue;
+  };
+
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+  };
+
+  using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
+  enum class OpenResult { Ok, Damaged, Unusable };
+
+  const Entry* Find(std::string_view key) const;
+  Entry& Slot(std::string_view key, bool& created);
+  void MarkDirty(Entry& entry);
+
+  /// Leaves the connection open on failure; the caller closes it.
+  OpenResult TryOpen(std::string& reason);
+  int Load(std::string& reason);  // an SQLite result code
+  void Close();
+  bool MoveAside(std::string& movedTo, std::string& reason) const;
+  bool Commit(std::string& reason);
+
+  std::string m_path;
+  Map m_values;
+  std::unordered_set<std::string, KeyHash, std::equal_to<>> m_deleted;
+  std::size_t m_dirtyCount = 0;
+  bool m_clearAll = false;
+  bool m_flushFailing = false;
+
+  sqlite3* m_db = nullptr;
+  sqlite3_stmt* m_begin = nullptr;
+  sqlite3_stmt* m_commit = nullptr;
+  sqlite3_stmt* m_rollback = nullptr;
+  sqlite3_stmt* m_upsert = nullptr;
+  sqlite3_stmt* m_delete = nullptr;
+  sqlite3_stmt* m_deleteAll = nullptr;
+};
+
+}  // namespace engine

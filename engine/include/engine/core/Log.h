@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+/// Plain log lines to stderr and, once a file is set, to the log file.
+/// A sink set by tests receives every line as well.
+class Log {
+ public:
+  using Sink = std::function<void(LogLevel, std::string_view)>;
+
+  static void Info(std::string_view message) { Write(LogLevel::Info, message); }
+  static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+  static void Error(std::string_view message) { Write(LogLevel::Error, message); }
+  static void Write(LogLevel level, std::string_view message);
+
+  /// Appends lines to `path` from now on; an empty path closes the file.
+  /// Returns false (and logs why) when the file cannot be opened.
+  static bool SetFile(const std::string& path);
+  /// Replaces the capture sink; an empty sink removes it.
+  static void SetSink(Sink sink);
+  /// Turns the copy to stderr on or off (tests keep their output quiet).
+  static void SetStderr(bool enabled);
+  static const char* LevelName(LogLevel level);
+};
+
+}  // namespace engine

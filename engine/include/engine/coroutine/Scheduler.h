@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/coroutine/Coroutine.h"
+
+namespace engine {
+
+class Component;
+
+/// Runs timed sequences. Each root sequence has a slot; waits are queued by kind (scaled and real
+/// timers in min-heaps, next frame, next physics step, conditions) and checked once a frame.
+/// Stopping bumps the slot's generation, so queued waits of a stopped sequence are skipped.
+class Scheduler {
+ public:
+  Scheduler();
+  ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
+  /// Runs `sequence` at once up to its first wait. `owner` may be null (an ownerless sequence).
+  /// `keepWhileInactive` sequences end only when the owner is destroyed (delayed calls).
+  CoroutineHandle Start(Coroutine sequence, Component* owner, bool keepWhileInactive = false);
+  void Stop(CoroutineHandle handle);
+  bool IsRunning(CoroutineHandle handle) const;
+  /// Stops the owner's sequences; `includeKept` also stops its delayed calls.
+  void StopOwned(Component& owner, bool includeKept, bool onlyKept = false);
+  void StopAll();
+
+  /// Frame step 5: due timers, conditions that now hold, and next-frame waits.
+  void ResumeFrame(double scaledTime, double realTime, std::uint64_t frame);
+  /// After each physics step.
+  void ResumeFixedStep();
+
+  std::size_t RunningCount() const { return m_running; }
+  bool Cancelled(std::uint32_t slot) const;
+
+  // Called by the awaiters through the detail functions.
+  void QueueScaled(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds);
+  void QueueRealtime(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds);
+  void QueueNextFrame(std::uint32_t slot, std::coroutine_handle<> leaf);
+  void QueueFixedStep(std::uint32_t slot, std::coroutine_handle<> leaf);
+  void QueueCondition(std::uint32_t slot, std::coroutine_handle<> leaf, bool (*test)(void*), void* context);
+  void ReportException(std::uint32_t slot);
+
+  /// Where timers measure from; the engine sets both at the start of each frame.
+  void SetClocks(double scaledTime, double realTime, std::uint64_t frame) {
+    m_scaledNow = scaledTime;
+    m_realNow = realTime;
+    m_frame = frame;
+  }
+
+ private:
+  struct Slot {
+    Coroutine::Handle root;
+    Component* owner = nullptr;
+    std::uint32_t generation = 1;
+    std::uint32_t prevOwned = 0;
+    std::uint32_t nextOwned = 0;
+    std::uint32_t nextFree = 0;
+    bool used = false;
+    bool running = false;
+    bool cancelled = false;
+    bool keepWhileInactive = false;
+  };
+  struct Wake {
+    std::uint32_t slot;
+    std::uint32_t generation;
+    void* leaf;
+  };
+  struct Timer {
+    double due;
+    std::uint64_t order;
+    std::uint64_t frame;
+    Wake wake;
+  };
+  struct Condition {
+    Wake wake;
+    bool (*test)(void*);
+    void* context;
+  };
+
+  Wake MakeWake(std::uint32_t slot, std::coroutine_handle<> leaf) const;
+  bool Live(const Wake& w) const;
+  void Resume(const Wake& w);
+  void Finish(std::uint32_t slot);
+  void Unlink(std::uint32_t slot);
+  void PushTimer(std::vector<Timer>& heap, double due, const Wake& w);
+  void RunTimers(std::vector<Timer>& heap, double now);
+
+  std::vector<Slot> m_slots;
+  std::uint32_t m_freeHead = 0;
+  std::size_t m_running = 0;
+  std::vector<Timer> m_scaled;
+  std::vector<Timer> m_realtime;
+  std::vector<Timer> m_deferred;
+  std::vector<Wake> m_nextFrame;
+  std::vector<Wake> m_nextFrameTaken;
+  std::vector<Wake> m_fixedStep;
+  std::vector<Wake> m_fixedStepTaken;
+  std::vector<Condition> m_conditions;
+  std::vector<Condition> m_conditionsTaken;
+  std::uint64_t m_order = 0;
+  double m_scaledNow = 0.0;
+  double m_realNow = 0.0;
+  std::uint64_t m_frame = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,668 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/Store.h"
+
+namespace engine {
+
+namespace {
+
+Engine* g_current = nullptr;
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
+  out.push_back(&go);
+  for (Transform* child : go.transform().children()) CollectTree(child->gameObject(), out);
+}
+
+}  // namespace
+
+Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
+  if (g_current) throw std::logic_error("only one engine may run at a time");
+  g_current = this;
+  m_store = std::make_unique<KeyValueStore>(m_config.storePath);
+  Store::Bind(m_store.get());
+  m_objects.reserve(1024);
+  m_live.reserve(1024);
+  m_startQueue.reserve(256);
+  m_pendingDestroy.reserve(64);
+}
+
+Engine::~Engine() {
+  // Objects go first, while every subsystem still exists for their OnDestroy.
+  for (auto& go : m_objects)
+    if (go && !go->transform().parent()) Destroy(*go);
+  ProcessDestroys();
+  m_scheduler.StopAll();
+  m_templates.clear();
+  m_objects.clear();
+  m_subsystems.clear();
+  while (!m_subsystemOwners.empty()) m_subsystemOwners.pop_back();
+  if (m_store) m_store->Flush();
+  Store::Bind(nullptr);
+  g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+  if (!g_current) throw std::logic_error("no engine is running");
+  return *g_current;
+}
+
+Engine* Engine::CurrentOrNull() { return g_current; }
+
+// ---- frame ---------------------------------------------------------------------------------
+
+void Engine::Frame() { Frame(m_config.frameTime); }
+
+void Engine::Frame(float realSeconds) {
+  TimeState& t = m_time;
+  t.unscaledDeltaTime = std::min(std::max(realSeconds, 0.0f), TimeState::kMaxDeltaTime);
+  t.realtimeSinceStartup += std::max(realSeconds, 0.0f);
+  t.unscaledTime += t.unscaledDeltaTime;
+  t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+  t.time += t.deltaTime;
+  ++t.frameCount;
+  m_scheduler.SetClocks(t.time, t.realtimeSinceStartup, t.frameCount);
+
+  m_input.Poll();
+  for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i].second->AfterInput();
+  RunStarts();
+
+  m_accumulator += t.deltaTime;
+  while (t.timeScale > 0.0f && m_accumulator >= t.fixedDeltaTime) {
+    m_accumulator -= t.fixedDeltaTime;
+    t.fixedTime += t.fixedDeltaTime;
+    t.inFixedStep = true;
+    RunPhase("FixedUpdate", &Component::FixedUpdate);
+    for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i].second->FixedStep(t.fixedDeltaTime);
+    t.inFixedStep = false;
+    m_scheduler.ResumeFixedStep();
+  }
+
+  RunPhase("Update", &Component::Update);
+  m_scheduler.ResumeFrame(t.time, t.realtimeSinceStartup, t.frameCount);
+  RunPhase("LateUpdate", &Component::LateUpdate);
+  for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i].second->Render();
+  EndOfFrame();
+}
+
+void Engine::RunFrames(int frames) {
+  for (int i = 0; i < frames; ++i) Frame();
+}
+
+void Engine::RunSeconds(float seconds) {
+  double end = m_time.realtimeSinceStartup + seconds - 1e-9;
+  while (m_time.realtimeSinceStartup < end) Frame();
+}
+
+void Engine::SafeCall(Component& c, const char* hook, void (Component::*call)()) {
+  try {
+    (c.*call)();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Exception in ") + hook + " of " + c.TypeName() + " on '" +
+               (c.m_gameObject ? c.m_gameObject->name : std::string("?")) + "': " + e.what());
+  } catch (...) {
+    Log::Error(std::string("Unknown exception in ") + hook + " of " + c.TypeName());
+  }
+}
+
+void Engine::RunStarts() {
+  const std::size_t count = m_startQueue.size();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = m_startQueue[i].get();
+    if (!c || c->m_started) continue;
+    if (!c->m_enabledState) {
+      m_startQueue[kept++] = m_startQueue[i];
+      continue;
+    }
+    c->m_started = true;
+    c->m_startQueued = false;
+    SafeCall(*c, "Start", &Component::Start);
+  }
+  // Components queued by the Starts above wait for the next frame.
+  std::size_t added = m_startQueue.size() - count;
+  for (std::size_t i = 0; i < added; ++i) m_startQueue[kept + i] = m_startQueue[count + i];
+  m_startQueue.resize(kept + added);
+}
+
+void Engine::RunPhase(const char* hook, void (Component::*call)()) {
+  for (std::size_t i = 0; i < m_live.size(); ++i) {
+    Component* c = m_live[i];
+    if (c && c->m_enabledState && c->m_started) SafeCall(*c, hook, call);
+  }
+}
+
+void Engine::EndOfFrame() {
+  ProcessDestroys();
+  if (m_store) m_store->Flush();
+  if (m_pendingLoad.entry) {
+    if (m_pendingLoad.async && --m_pendingLoad.framesLeft > 0) {
+      float total = static_cast<float>(std::max(m_config.asyncLoadFrames, 1));
+      m_pendingLoad.async->progress =
+          std::min(0.9f, 0.9f * (1.0f - static_cast<float>(m_pendingLoad.framesLeft) / total));
+    } else {
+      PendingLoad load = std::move(m_pendingLoad);
+      m_pendingLoad = {};
+      ReplaceScene(*load.entry);
+      if (load.async) {
+        load.async->progress = 1.0f;
+        load.async->isDone = true;
+      }
+    }
+  }
+  if (m_needsCompact) Compact();
+}
+
+void Engine::Compact() {
+  m_needsCompact = false;
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < m_live.size(); ++i) {
+    if (!m_live[i]) continue;
+    m_live[i]->m_updateIndex = static_cast<std::int32_t>(w);
+    m_live[w++] = m_live[i];
+  }
+  m_live.resize(w);
+  m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), nullptr), m_objects.end());
+}
+
+// ---- objects -------------------------------------------------------------------------------
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent, Membership membership) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+  GameObject& go = *owned;
+  go.m_creationOrder = m_nextCreation++;
+  go.m_transform->m_gameObject = &go;
+  if (parent) membership = parent->gameObject().m_membership;
+  go.m_membership = membership;
+  if (membership == Membership::Template) {
+    m_templates.push_back(std::move(owned));
+  } else {
+    m_objects.push_back(std::move(owned));
+  }
+  if (parent) {
+    go.m_transform->m_parent = parent;
+    parent->m_children.push_back(go.m_transform);
+  }
+  if (!Deferred(go)) Refresh(go);
+  return go;
+}
+
+Component& Engine::Attach(GameObject& go, std::unique_ptr<Component> component, detail::Cloner cloner) {
+  Component& c = *component;
+  c.m_gameObject = &go;
+  c.m_cloner = cloner;
+  go.m_components.push_back(std::move(component));
+  if (go.m_membership == Membership::Template) return c;
+  c.m_updateIndex = static_cast<std::int32_t>(m_live.size());
+  m_live.push_back(&c);
+  if (go.m_activeInHierarchy && !Deferred(go)) {
+    AwakeComponent(c);
+    if (go.m_activeInHierarchy) EnableComponent(c);
+  }
+  return c;
+}
+
+void Engine::AwakeComponent(Component& c) {
+  if (c.m_awoken) return;
+  c.m_awoken = true;
+  SafeCall(c, "Awake", &Component::Awake);
+}
+
+void Engine::EnableComponent(Component& c) {
+  if (c.m_enabledState || !c.IsEnabled() || c.IsDestroyPending()) return;
+  if (!c.m_awoken) AwakeComponent(c);
+  c.m_enabledState = true;
+  if (!c.m_started && !c.m_startQueued) {
+    c.m_startQueued = true;
+    m_startQueue.emplace_back(&c);
+  }
+  SafeCall(c, "OnEnable", &Component::OnEnable);
+}
+
+void Engine::DisableComponent(Component& c, bool stopSequences) {
+  if (stopSequences) m_scheduler.StopOwned(c, false);
+  if (!c.m_enabledState) return;
+  c.m_enabledState = false;
+  SafeCall(c, "OnDisable", &Component::OnDisable);
+}
+
+void Engine::Refresh(GameObject& go) {
+  Transform* parent = go.m_transform->m_parent;
+  bool parentActive = parent ? parent->gameObject().m_activeInHierarchy : true;
+  bool now = go.m_membership != Membership::Template && go.m_activeSelf && parentActive;
+  if (now == go.m_activeInHierarchy) return;
+  if (now) {
+    Activate(go);
+  } else {
+    Deactivate(go);
+  }
+}
+
+void Engine::Activate(GameObject& go) {
+  go.m_activeInHierarchy = true;
+  Ref<GameObject> self(go);
+  // Hooks may change the object; index loops and re-checks keep this safe.
+  for (std::size_t i = 0; i < go.m_components.size() && self && go.m_activeInHierarchy; ++i) {
+    Component& c = *go.m_components[i];
+    if (&c == go.m_transform) continue;
+    AwakeComponent(c);
+    if (self && go.m_activeInHierarchy) EnableComponent(c);
+  }
+  if (!self) return;
+  std::vector<Transform*> children = go.m_transform->m_children;
+  for (Transform* child : children) {
+    Ref<Transform> alive(child);
+    if (alive && self && go.m_activeInHierarchy) Refresh(child->gameObject());
+  }
+}
+
+void Engine::Deactivate(GameObject& go) {
+  go.m_activeInHierarchy = false;
+  Ref<GameObject> self(go);
+  for (std::size_t i = 0; i < go.m_components.size() && self && !go.m_activeInHierarchy; ++i) {
+    Component& c = *go.m_components[i];
+    if (&c == go.m_transform) continue;
+    DisableComponent(c, true);
+  }
+  if (!self) return;
+  std::vector<Transform*> children = go.m_transform->m_children;
+  for (Transform* child : children) {
+    Ref<Transform> alive(child);
+    if (alive && self && !go.m_activeInHierarchy) Refresh(child->gameObject());
+  }
+}
+
+void Engine::SetActive(GameObject& go, bool value) {
+  if (go.m_activeSelf == value) return;
+  go.m_activeSelf = value;
+  if (!Deferred(go)) Refresh(go);
+}
+
+void Engine::SetEnabled(Behaviour& b, bool value) {
+  if (b.m_enabled == value) return;
+  b.m_enabled = value;
+  if (!b.m_gameObject || !b.m_gameObject->m_activeInHierarchy || Deferred(*b.m_gameObject)) return;
+  if (value) {
+    EnableComponent(b);
+  } else {
+    DisableComponent(b, false);
+  }
+}
+
+void Engine::Reparented(GameObject& go) {
+  Transform* parent = go.m_transform->m_parent;
+  if (parent && parent->gameObject().m_membership != go.m_membership)
+    SetMembership(go, parent->gameObject().m_membership);
+  if (!Deferred(go)) Refresh(go);
+}
+
+void Engine::SetMembership(GameObject& go, Membership m) {
+  // Only scene and persistent objects move between the two; templates stay templates.
+  if (go.m_membership == Membership::Template || m == Membership::Template) return;
+  go.m_membership = m;
+  for (Transform* child : go.m_transform->m_children) SetMembership(child->gameObject(), m);
+}
+
+void Engine::DontDestroyOnLoad(Object& object) {
+  GameObject* go = dynamic_cast<GameObject*>(&object);
+  if (!go)
+    if (auto* c = dynamic_cast<Component*>(&object)) go = c->m_gameObject;
+  if (!go) return;
+  if (go->m_membership == Membership::Template) {
+    Log::Warning("DontDestroyOnLoad ignored for the template '" + go->name + "'");
+    return;
+  }
+  SetMembership(go->transform().root().gameObject(), Membership::Persistent);
+}
+
+void Engine::Destroy(Object& object) {
+  if (object.m_destroyPending) return;
+  if (auto* t = dynamic_cast<Transform*>(&object)) {
+    Log::Error("Cannot destroy the Transform of '" + t->gameObject().name + "'; destroy the game object instead");
+    return;
+  }
+  object.m_destroyPending = true;
+  m_pendingDestroy.emplace_back(&object);
+}
+
+void Engine::DestroyImmediate(Object& object) {
+  if (dynamic_cast<Transform*>(&object)) {
+    Destroy(object);  // logs the refusal
+    return;
+  }
+  object.m_destroyPending = true;
+  DestroyNow(object);
+}
+
+void Engine::ProcessDestroys() {
+  // OnDestroy may destroy more: loop until nothing is pending.
+  while (!m_pendingDestroy.empty()) {
+    m_destroying.swap(m_pendingDestroy);
+    for (const Ref<Object>& r : m_destroying)
+      if (Object* o = r.get()) DestroyNow(*o);
+    m_destroying.clear();
+  }
+}
+
+void Engine::DestroyNow(Object& object) {
+  if (auto* go = dynamic_cast<GameObject*>(&object)) {
+    DestroyTree(*go);
+  } else if (auto* c = dynamic_cast<Component*>(&object)) {
+    DestroyComponentNow(*c);
+  }
+}
+
+void Engine::DestroyTree(GameObject& root) {
+  std::vector<GameObject*> tree;
+  CollectTree(root, tree);
+  std::vector<Ref<Component>> components;
+  for (GameObject* go : tree) {
+    go->m_destroyPending = true;
+    for (auto& c : go->m_components) components.emplace_back(c.get());
+  }
+  for (const Ref<Component>& r : components)
+    if (Component* c = r.get()) {
+      c->m_destroyPending = true;
+      DisableComponent(*c, false);
+      m_scheduler.StopOwned(*c, true);
+    }
+  for (const Ref<Component>& r : components)
+    if (Component* c = r.get(); c && c->m_awoken) SafeCall(*c, "OnDestroy", &Component::OnDestroy);
+  // Hooks may have added children: collect again before freeing.
+  Ref<GameObject> alive(root);
+  if (!alive) return;
+  tree.clear();
+  CollectTree(root, tree);
+  root.m_transform->DetachFromParent();
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) ReleaseObject(**it);
+}
+
+void Engine::ReleaseObject(GameObject& go) {
+  for (auto& c : go.m_components) {
+    m_scheduler.StopOwned(*c, true);
+    if (c->m_updateIndex >= 0 && static_cast<std::size_t>(c->m_updateIndex) < m_live.size() &&
+        m_live[c->m_updateIndex] == c.get())
+      m_live[c->m_updateIndex] = nullptr;
+  }
+  m_needsCompact = true;
+  // Children were released first; cut links so the destructor does not walk them.
+  go.m_transform->m_children.clear();
+  go.m_transform->m_parent = nullptr;
+  auto& list = go.m_membership == Membership::Template ? m_templates : m_objects;
+  for (auto& owned : list) {
+    if (owned.get() == &go) {
+      owned.reset();
+      break;
+    }
+  }
+  if (&list == &m_templates) m_templates.erase(std::remove(m_templates.begin(), m_templates.end(), nullptr), m_templates.end());
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+  GameObject* go = c.m_gameObject;
+  Ref<Component> alive(c);
+  c.m_destroyPending = true;
+  DisableComponent(c, false);
+  m_scheduler.StopOwned(c, true);
+  if (alive && c.m_awoken) SafeCall(c, "OnDestroy", &Component::OnDestroy);
+  if (!alive || !go) return;
+  m_scheduler.StopOwned(c, true);
+  if (c.m_updateIndex >= 0 && static_cast<std::size_t>(c.m_updateIndex) < m_live.size() &&
+      m_live[c.m_updateIndex] == &c) {
+    m_live[c.m_updateIndex] = nullptr;
+    m_needsCompact = true;
+  }
+  auto& list = go->m_components;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == &c) {
+      list.erase(it);
+      break;
+    }
+  }
+}
+
+std::size_t Engine::ObjectCount() const {
+  std::size_t n = 0;
+  for (const auto& go : m_objects)
+    if (go) ++n;
+  return n;
+}
+
+// ---- instantiate ---------------------------------------------------------------------------
+
+namespace {
+
+class TreeRemap final : public detail::RefRemap {
+ public:
+  std::unordered_map<std::uint32_t, detail::ObjectTable::Id> map;
+  detail::ObjectTable::Id Map(detail::ObjectTable::Id id) const override {
+    auto it = map.find(id.index);
+    if (it == map.end() || detail::ObjectTable::Get(id) == nullptr) return id;
+    return it->second;
+  }
+};
+
+struct CopyPair {
+  const GameObject* source;
+  GameObject* copy;
+};
+
+}  // namespace
+
+void Engine::BeginDeferral() {
+  if (m_deferDepth++ == 0) m_deferFrom = m_nextCreation;
+}
+
+void Engine::EndDeferral() {
+  if (--m_deferDepth > 0) return;
+  std::uint32_t from = m_deferFrom;
+  // Roots of what was created first; each activation cascades to its children.
+  std::vector<Ref<GameObject>> created;
+  for (auto& go : m_objects)
+    if (go && go->m_creationOrder >= from) created.emplace_back(go.get());
+  for (const Ref<GameObject>& r : created) {
+    GameObject* go = r.get();
+    if (!go) continue;
+    Transform* parent = go->m_transform->m_parent;
+    if (parent && parent->gameObject().m_creationOrder >= from) continue;
+    go->m_activeInHierarchy = false;
+    Refresh(*go);
+  }
+}
+
+GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
+  BeginDeferral();
+  std::vector<CopyPair> pairs;
+  TreeRemap remap;
+  // Pass 1: the object tree with its transforms.
+  struct Builder {
+    Engine& engine;
+    std::vector<CopyPair>& pairs;
+    TreeRemap& remap;
+    GameObject& Copy(const GameObject& src, Transform* into) {
+      Membership m = into ? into->gameObject().m_membership : Membership::Scene;
+      GameObject& dst = engine.CreateObject(src.name, into, m);
+      dst.m_tag = src.m_tag;
+      dst.m_layer = src.m_layer;
+      dst.m_activeSelf = src.m_activeSelf;
+      Transform& st = *src.m_transform;
+      Transform& dt = *dst.m_transform;
+      dt.m_localPosition = st.m_localPosition;
+      dt.m_localRotation = st.m_localRotation;
+      dt.m_localScale = st.m_localScale;
+      remap.map[src.id().index] = dst.id();
+      remap.map[st.id().index] = dt.id();
+      pairs.push_back({&src, &dst});
+      for (Transform* child : st.m_children) Copy(child->gameObject(), &dt);
+      return dst;
+    }
+  };
+  Builder builder{*this, pairs, remap};
+  GameObject& root = builder.Copy(original, parent);
+  if (!parent) root.m_transform->MarkChanged();
+
+  // Pass 2: reserve the components' ids so Refs between them can be remapped while copying.
+  detail::ReservedIds reserved;
+  for (const CopyPair& p : pairs)
+    for (const auto& c : p.source->m_components)
+      if (c.get() != p.source->m_transform) {
+        detail::ObjectTable::Id id = detail::ObjectTable::Reserve();
+        remap.map[c->id().index] = id;
+        reserved.ids.push_back(id);
+      }
+
+  // Pass 3: copy the components in the same order.
+  std::vector<std::pair<GameObject*, std::unique_ptr<Component>>> copies;
+  const detail::RefRemap* previous = detail::RefRemap::active;
+  detail::RefRemap::active = &remap;
+  detail::ReserveIds(&reserved);
+  try {
+    for (const CopyPair& p : pairs)
+      for (const auto& c : p.source->m_components)
+        if (c.get() != p.source->m_transform) {
+          if (!c->m_cloner) throw std::logic_error(c->TypeName() + " cannot be copied by Instantiate");
+          std::size_t before = reserved.next;
+          auto copy = c->m_cloner(*c);
+          if (reserved.next == before) throw std::logic_error(c->TypeName() + " copy did not take its id");
+          copy->m_cloner = c->m_cloner;
+          copies.emplace_back(p.copy, std::move(copy));
+        }
+  } catch (...) {
+    detail::ReserveIds(nullptr);
+    detail::RefRemap::active = previous;
+    for (std::size_t i = reserved.next; i < reserved.ids.size(); ++i) detail::ObjectTable::Release(reserved.ids[i]);
+    EndDeferral();
+    throw;
+  }
+  detail::ReserveIds(nullptr);
+  detail::RefRemap::active = previous;
+  for (auto& [go, c] : copies) {
+    detail::Cloner cloner = c->m_cloner;
+    Attach(*go, std::move(c), cloner);
+  }
+  EndDeferral();
+  return root;
+}
+
+// ---- scenes --------------------------------------------------------------------------------
+
+int Engine::AddToBuild(std::string name, SceneBuilder builder) {
+  int index = static_cast<int>(m_build.size());
+  m_build.push_back(SceneEntry{std::move(name), index, std::move(builder)});
+  return index;
+}
+
+void Engine::AddExtraScene(std::string name, SceneBuilder builder) {
+  m_extra.push_back(std::make_unique<SceneEntry>(SceneEntry{std::move(name), -1, std::move(builder)}));
+}
+
+std::string Engine::BuildName(int index) const {
+  return index >= 0 && index < BuildCount() ? m_build[index].name : std::string();
+}
+
+const Engine::SceneEntry* Engine::FindScene(std::string_view name) const {
+  for (const SceneEntry& e : m_build)
+    if (EqualNoCase(e.name, name)) return &e;
+  for (const auto& e : m_extra)
+    if (EqualNoCase(e->name, name)) return e.get();
+  return nullptr;
+}
+
+void Engine::RequestLoad(std::string_view name, std::shared_ptr<AsyncOperation> async) {
+  const SceneEntry* entry = FindScene(name);
+  if (!entry) {
+    Log::Error("Scene '" + std::string(name) + "' is not in the build list");
+    return;
+  }
+  m_pendingLoad = PendingLoad{entry, std::move(async), std::max(m_config.asyncLoadFrames, 1)};
+}
+
+void Engine::RequestLoad(int index, std::shared_ptr<AsyncOperation> async) {
+  if (index < 0 || index >= BuildCount()) {
+    Log::Error("Scene index " + std::to_string(index) + " is not in the build list");
+    return;
+  }
+  m_pendingLoad = PendingLoad{&m_build[index], std::move(async), std::max(m_config.asyncLoadFrames, 1)};
+}
+
+void Engine::ReplaceScene(const SceneEntry& entry) {
+  for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i].second->BeforeSceneUnload();
+  // The old scene's objects go while it is still the active scene.
+  for (auto& go : m_objects)
+    if (go && go->m_membership == Membership::Scene && !go->transform().parent()) Destroy(*go);
+  ProcessDestroys();
+  Compact();
+  m_activeScene = Scene{entry.name, entry.buildIndex};
+  BeginDeferral();
+  try {
+    if (entry.builder) entry.builder();
+  } catch (const std::exception& e) {
+    Log::Error("Building scene '" + entry.name + "' failed: " + e.what());
+  }
+  EndDeferral();
+}
+
+void Engine::LoadFirstScene() {
+  if (m_build.empty()) throw std::logic_error("the build list is empty");
+  ReplaceScene(m_build.front());
+}
+
+void Engine::LoadSceneNow(std::string_view name) {
+  const SceneEntry* entry = FindScene(name);
+  if (!entry) throw std::invalid_argument("unknown scene '" + std::string(name) + "'");
+  ReplaceScene(*entry);
+}
+
+// ---- facades -------------------------------------------------------------------------------
+
+float Time::DeltaTime() {
+  const TimeState& t = Engine::Current().time();
+  return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
+}
+float Time::UnscaledDeltaTime() { return Engine::Current().time().unscaledDeltaTime; }
+float Time::FixedDeltaTime() { return Engine::Current().time().fixedDeltaTime; }
+float Time::ElapsedTime() { return static_cast<float>(Engine::Current().time().time); }
+float Time::UnscaledTime() { return static_cast<float>(Engine::Current().time().unscaledTime); }
+float Time::RealtimeSinceStartup() { return static_cast<float>(Engine::Current().time().realtimeSinceStartup); }
+float Time::TimeScale() { return Engine::Current().time().timeScale; }
+void Time::SetTimeScale(float scale) { Engine::Current().time().timeScale = scale > 0.0f ? scale : 0.0f; }
+std::uint64_t Time::FrameCount() { return Engine::Current().time().frameCount; }
+
+int SceneManager::AddToBuild(std::string name, SceneBuilder builder) {
+  return Engine::Current().AddToBuild(std::move(name), std::move(builder));
+}
+void SceneManager::AddExtra(std::string name, SceneBuilder builder) {
+  Engine::Current().AddExtraScene(std::move(name), std::move(builder));
+}
+int SceneManager::sceneCountInBuildSettings() { return Engine::Current().BuildCount(); }
+std::string SceneManager::NameOfBuildIndex(int index) { return Engine::Current().BuildName(index); }
+void SceneManager::LoadScene(std::string_view name) { Engine::Current().RequestLoad(name, nullptr); }
+void SceneManager::LoadScene(int index) { Engine::Current().RequestLoad(index, nullptr); }
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+  auto op = std::make_shared<AsyncOperation>();
+  Engine::Current().RequestLoad(name, op);
+  return op;
+}
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
+  auto op = std::make_shared<AsyncOperation>();
+  Engine::Current().RequestLoad(index, op);
+  return op;
+}
+const Scene& SceneManager::GetActiveScene() { return Engine::Current().activeScene(); }
+
+}  // namespace engine

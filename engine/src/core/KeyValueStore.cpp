@@ -1,0 +1,439 @@
+#include "engine/core/KeyValueStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Long enough to ride out a checkpoint by a second instance, short enough not to stall a frame.
+constexpr int kBusyTimeoutMs = 100;
+constexpr std::size_t kMaxKeyInLog = 64;
+constexpr std::size_t kMaxVerdictInLog = 200;
+
+// One b-tree keyed by name: about a third less work per flushed key than a rowid table with its index.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS kv("
+    "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue INTEGER, fvalue REAL, svalue TEXT) WITHOUT ROWID";
+constexpr const char* kUpsert =
+    "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, ivalue = excluded.ivalue, "
+    "fvalue = excluded.fvalue, svalue = excluded.svalue";
+
+// Keys and reasons go into single log lines, so control characters must not reach them.
+std::string Printable(std::string_view text, std::size_t limit = kMaxKeyInLog) {
+  std::string out;
+  const std::size_t n = std::min(text.size(), limit);
+  out.reserve(n + 3);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      out += " / ";
+    } else {
+      out.push_back(c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c));
+    }
+  }
+  if (text.size() > n) out += "...";
+  return out;
+}
+
+bool IsDamage(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_ERROR:  // a foreign layout: prepare against the table fails
+      return true;
+    default:
+      return false;
+  }
+}
+
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+int Prepare(sqlite3* db, const char* sql, sqlite3_stmt** stmt) {
+  return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+}
+
+// Steps a statement that returns no rows and readies it for the next use.
+int Run(sqlite3_stmt* stmt) {
+  const int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  return rc;
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+}  // namespace
+
+KeyValueStore::KeyValueStore(const std::string& path) : m_path(path) {
+  if (m_path.empty()) return;
+
+  const std::filesystem::path parent = std::filesystem::path(m_path).parent_path();
+  if (!parent.empty()) {
+    std::error_code ec;
+    // A failure here shows up as an open failure, which says what went wrong.
+    std::filesystem::create_directories(parent, ec);
+  }
+
+  std::string reason;
+  const OpenResult first = TryOpen(reason);
+  if (first == OpenResult::Ok) return;
+  if (first == OpenResult::Unusable) {
+    Close();
+    Log::Warning("Saved store " + m_path + " cannot be opened (" + reason +
+                 "); progress is kept in memory only this session");
+    return;
+  }
+
+  // Moved while still open: closing first would let SQLite delete or replay the journal beside it.
+  std::string movedTo;
+  std::string moveReason;
+  const bool moved = MoveAside(movedTo, moveReason);
+  Close();
+  if (!moved) {
+    Log::Error("Saved store " + m_path + " is damaged (" + reason + ") and cannot be moved aside (" +
+               moveReason + "); progress is kept in memory only this session");
+    return;
+  }
+  std::string freshReason;
+  if (TryOpen(freshReason) != OpenResult::Ok) {
+    Close();
+    Log::Error("Saved store " + m_path + " is damaged (" + reason + "); moved it to " + movedTo +
+               " but cannot start a fresh one (" + freshReason + "); progress is kept in memory only");
+    return;
+  }
+  Log::Error("Saved store " + m_path + " is damaged (" + reason + "); moved it to " + movedTo +
+             " and started a fresh one");
+}
+
+KeyValueStore::~KeyValueStore() {
+  Flush();
+  Close();
+}
+
+const KeyValueStore::Entry* KeyValueStore::Find(std::string_view key) const {
+  auto it = m_values.find(key);
+  return it == m_values.end() ? nullptr : &it->second;
+}
+
+int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
+  const Entry* e = Find(key);
+  return e && e->type == ValueType::Int ? e->intValue : defaultValue;
+}
+
+float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
+  const Entry* e = Find(key);
+  return e && e->type == ValueType::Float ? e->floatValue : defaultValue;
+}
+
+const std::string& KeyValueStore::GetString(std::string_view key) const {
+  static const std::string kEmpty;
+  const Entry* e = Find(key);
+  return e && e->type == ValueType::String ? e->stringValue : kEmpty;
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  const Entry* e = Find(key);
+  return e && e->type == ValueType::String ? e->stringValue : std::string(defaultValue);
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+
+KeyValueStore::Entry& KeyValueStore::Slot(std::string_view key, bool& created) {
+  auto it = m_values.find(key);
+  created = it == m_values.end();
+  if (!created) return it->second;
+  if (!m_deleted.empty()) {
+    // Written again before the deletion reached disk: the upsert alone is enough.
+    auto gone = m_deleted.find(key);
+    if (gone != m_deleted.end()) m_deleted.erase(gone);
+  }
+  return m_values.try_emplace(std::string(key)).first->second;
+}
+
+void KeyValueStore::MarkDirty(Entry& entry) {
+  if (entry.dirty || !m_db) return;
+  entry.dirty = true;
+  ++m_dirtyCount;
+}
+
+void KeyValueStore::SetInt(std::string_view key, int value) {
+  bool created = false;
+  Entry& e = Slot(key, created);
+  if (!created && e.type == ValueType::Int && e.intValue == value) return;
+  e.type = ValueType::Int;
+  e.intValue = value;
+  e.stringValue.clear();
+  MarkDirty(e);
+}
+
+void KeyValueStore::SetFloat(std::string_view key, float value) {
+  if (std::isnan(value)) {
+    Log::Warning("Saved store: NaN for key '" + Printable(key) + "' is not saved; the key keeps its value");
+    return;
+  }
+  bool created = false;
+  Entry& e = Slot(key, created);
+  // Bitwise, so that -0 replaces 0.
+  if (!created && e.type == ValueType::Float &&
+      std::bit_cast<std::uint32_t>(e.floatValue) == std::bit_cast<std::uint32_t>(value))
+    return;
+  e.type = ValueType::Float;
+  e.floatValue = value;
+  e.stringValue.clear();
+  MarkDirty(e);
+}
+
+void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+  bool created = false;
+  Entry& e = Slot(key, created);
+  if (!created && e.type == ValueType::String && e.stringValue == value) return;
+  e.type = ValueType::String;
+  e.stringValue.assign(value);
+  MarkDirty(e);
+}
+
+void KeyValueStore::DeleteKey(std::string_view key) {
+  auto it = m_values.find(key);
+  if (it == m_values.end()) return;
+  if (it->second.dirty) --m_dirtyCount;
+  if (m_db) m_deleted.insert(it->first);
+  m_values.erase(it);
+}
+
+void KeyValueStore::DeleteAll() {
+  m_values.clear();
+  m_deleted.clear();
+  m_dirtyCount = 0;
+  m_clearAll = m_db != nullptr;
+}
+
+void KeyValueStore::Flush() {
+  if (m_dirtyCount == 0 && m_deleted.empty() && !m_clearAll) return;
+  std::string reason;
+  if (!Commit(reason)) {
+    if (!m_flushFailing) {
+      m_flushFailing = true;
+      Log::Error("Saved store " + m_path + ": cannot save progress (" + reason + "); will retry");
+    }
+    return;
+  }
+  for (auto& [key, e] : m_values) e.dirty = false;
+  m_dirtyCount = 0;
+  m_deleted.clear();
+  m_clearAll = false;
+  if (m_flushFailing) {
+    m_flushFailing = false;
+    Log::Info("Saved store " + m_path + ": saving works again");
+  }
+}
+
+bool KeyValueStore::Commit(std::string& reason) {
+  if (!m_db) return true;
+  auto fail = [&](int rc) {
+    reason = sqlite3_errstr(rc);
+    if (!sqlite3_get_autocommit(m_db)) Run(m_rollback);
+    return false;
+  };
+
+  int rc = Run(m_begin);
+  if (rc != SQLITE_DONE) return fail(rc);
+  if (m_clearAll && (rc = Run(m_deleteAll)) != SQLITE_DONE) return fail(rc);
+  for (const std::string& key : m_deleted) {
+    sqlite3_bind_text(m_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if ((rc = Run(m_delete)) != SQLITE_DONE) return fail(rc);
+  }
+  for (const auto& [key, e] : m_values) {
+    if (!e.dirty) continue;
+    sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(m_upsert, 2, static_cast<int>(e.type));
+    sqlite3_bind_null(m_upsert, 3);
+    sqlite3_bind_null(m_upsert, 4);
+    sqlite3_bind_null(m_upsert, 5);
+    switch (e.type) {
+      case ValueType::Int: sqlite3_bind_int(m_upsert, 3, e.intValue); break;
+      case ValueType::Float: sqlite3_bind_double(m_upsert, 4, e.floatValue); break;
+      case ValueType::String:
+        sqlite3_bind_text(m_upsert, 5, e.stringValue.data(), static_cast<int>(e.stringValue.size()),
+                          SQLITE_STATIC);
+        break;
+    }
+    if ((rc = Run(m_upsert)) != SQLITE_DONE) return fail(rc);
+  }
+  if ((rc = Run(m_commit)) != SQLITE_DONE) return fail(rc);
+  return true;
+}
+
+KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string& reason) {
+  auto fail = [&](int rc) {
+    reason = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+    return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+  };
+
+  int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    // Opening itself fails for places we cannot reach, never for damaged content.
+    reason = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+    return OpenResult::Unusable;
+  }
+  sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+  // WAL with NORMAL sync: a commit survives the process dying; only power loss can cost the last one.
+  if ((rc = Exec(m_db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
+  if ((rc = Exec(m_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+
+  sqlite3_stmt* check = nullptr;
+  if ((rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(1)", -1, &check, nullptr)) != SQLITE_OK) return fail(rc);
+  rc = sqlite3_step(check);
+  std::string verdict;
+  if (rc == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    verdict = text ? text : "";
+  }
+  sqlite3_finalize(check);
+  if (rc != SQLITE_ROW) return fail(rc);
+  if (verdict != "ok") {
+    reason = "integrity check: " + Printable(verdict, kMaxVerdictInLog);
+    return OpenResult::Damaged;
+  }
+
+  if ((rc = Exec(m_db, kSchema)) != SQLITE_OK) return fail(rc);
+  if ((rc = Prepare(m_db, "BEGIN IMMEDIATE", &m_begin)) != SQLITE_OK) return fail(rc);
+  if ((rc = Prepare(m_db, "COMMIT", &m_commit)) != SQLITE_OK) return fail(rc);
+  if ((rc = Prepare(m_db, "ROLLBACK", &m_rollback)) != SQLITE_OK) return fail(rc);
+  if ((rc = Prepare(m_db, kUpsert, &m_upsert)) != SQLITE_OK) return fail(rc);
+  if ((rc = Prepare(m_db, "DELETE FROM kv WHERE key = ?1", &m_delete)) != SQLITE_OK) return fail(rc);
+  if ((rc = Prepare(m_db, "DELETE FROM kv", &m_deleteAll)) != SQLITE_OK) return fail(rc);
+
+  if ((rc = Load(reason)) != SQLITE_OK) {
+    m_values.clear();
+    return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+  }
+  return OpenResult::Ok;
+}
+
+int KeyValueStore::Load(std::string& reason) {
+  sqlite3_stmt* select = nullptr;
+  int rc = sqlite3_prepare_v2(m_db, "SELECT key, type, ivalue, fvalue, svalue FROM kv", -1, &select, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = sqlite3_errmsg(m_db);
+    return rc;
+  }
+
+  std::size_t skipped = 0;
+  std::string firstSkip;
+  auto skip = [&](std::string why) {
+    if (skipped++ == 0) firstSkip = std::move(why);
+  };
+
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    if (sqlite3_column_type(select, 0) != SQLITE_TEXT) {
+      skip("a row without a text key");
+      continue;
+    }
+    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    const std::string_view key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+    const std::string shown = "key '" + Printable(key) + "'";
+    if (sqlite3_column_type(select, 1) != SQLITE_INTEGER) {
+      skip(shown + " has no type");
+      continue;
+    }
+    const sqlite3_int64 type = sqlite3_column_int64(select, 1);
+    Entry entry;
+    if (type == static_cast<int>(ValueType::Int)) {
+      const sqlite3_int64 v = sqlite3_column_int64(select, 2);
+      if (sqlite3_column_type(select, 2) != SQLITE_INTEGER || v < std::numeric_limits<int>::min() ||
+          v > std::numeric_limits<int>::max()) {
+        skip(shown + " has no 32-bit integer");
+        continue;
+      }
+      entry.type = ValueType::Int;
+      entry.intValue = static_cast<int>(v);
+    } else if (type == static_cast<int>(ValueType::Float)) {
+      const int columnType = sqlite3_column_type(select, 3);
+      const double v = sqlite3_column_double(select, 3);
+      if ((columnType != SQLITE_FLOAT && columnType != SQLITE_INTEGER) ||
+          (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())) {
+        skip(shown + " has no float");
+        continue;
+      }
+      entry.type = ValueType::Float;
+      entry.floatValue = static_cast<float>(v);
+    } else if (type == static_cast<int>(ValueType::String)) {
+      if (sqlite3_column_type(select, 4) != SQLITE_TEXT) {
+        skip(shown + " has no text");
+        continue;
+      }
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 4));
+      entry.type = ValueType::String;
+      entry.stringValue.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(select, 4)));
+    } else {
+      skip(shown + " has unknown type " + std::to_string(type));
+      continue;
+    }
+    m_values.insert_or_assign(std::string(key), std::move(entry));
+  }
+  if (rc != SQLITE_DONE) {
+    reason = sqlite3_errmsg(m_db);
+    sqlite3_finalize(select);
+    return rc;
+  }
+  sqlite3_finalize(select);
+
+  if (skipped > 0) {
+    Log::Warning("Saved store " + m_path + ": skipped " + std::to_string(skipped) + " unreadable row" +
+                 (skipped == 1 ? "" : "s") + " (first: " + firstSkip + "); the rest loaded");
+  }
+  return SQLITE_OK;
+}
+
+void KeyValueStore::Close() {
+  for (sqlite3_stmt** stmt : {&m_begin, &m_commit, &m_rollback, &m_upsert, &m_delete, &m_deleteAll}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+  if (m_db) sqlite3_close_v2(m_db);
+  m_db = nullptr;
+}
+
+bool KeyValueStore::MoveAside(std::string& movedTo, std::string& reason) const {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+
+  std::string target = m_path + ".corrupt-" + stamp;
+  for (int n = 2; Exists(target) && n < 1000; ++n) target = m_path + ".corrupt-" + stamp + "-" + std::to_string(n);
+
+  if (std::rename(m_path.c_str(), target.c_str()) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string side = m_path + suffix;
+    if (!Exists(side)) continue;
+    // A stale journal left beside the fresh file would be replayed into it, so drop it if it won't move.
+    if (std::rename(side.c_str(), (target + suffix).c_str()) != 0) std::remove(side.c_str());
+  }
+  movedTo = target;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,279 @@
+#include "engine/coroutine/Scheduler.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+Scheduler* g_current = nullptr;
+
+Scheduler& Current() {
+  if (!g_current) throw std::logic_error("a timed sequence waited with no engine running");
+  return *g_current;
+}
+
+bool Later(const auto& a, const auto& b) { return a.due > b.due || (a.due == b.due && a.order > b.order); }
+
+}  // namespace
+
+namespace detail {
+bool SequenceCancelled(std::uint32_t slot) { return g_current && g_current->Cancelled(slot); }
+void SuspendScaled(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds) {
+  Current().QueueScaled(slot, leaf, seconds);
+}
+void SuspendRealtime(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds) {
+  Current().QueueRealtime(slot, leaf, seconds);
+}
+void SuspendNextFrame(std::uint32_t slot, std::coroutine_handle<> leaf) { Current().QueueNextFrame(slot, leaf); }
+void SuspendFixedStep(std::uint32_t slot, std::coroutine_handle<> leaf) { Current().QueueFixedStep(slot, leaf); }
+void SuspendCondition(std::uint32_t slot, std::coroutine_handle<> leaf, bool (*test)(void*), void* context) {
+  Current().QueueCondition(slot, leaf, test, context);
+}
+void ReportSequenceException(std::uint32_t slot) { Current().ReportException(slot); }
+}  // namespace detail
+
+Scheduler::Scheduler() {
+  m_slots.resize(1);  // slot 0 means "none"
+  g_current = this;
+}
+
+Scheduler::~Scheduler() {
+  StopAll();
+  if (g_current == this) g_current = nullptr;
+}
+
+CoroutineHandle Scheduler::Start(Coroutine sequence, Component* owner, bool keepWhileInactive) {
+  Coroutine::Handle root = sequence.Release();
+  if (!root) return {};
+  std::uint32_t index = m_freeHead;
+  if (index != 0) {
+    m_freeHead = m_slots[index].nextFree;
+  } else {
+    index = static_cast<std::uint32_t>(m_slots.size());
+    m_slots.emplace_back();
+  }
+  Slot& s = m_slots[index];
+  s.root = root;
+  s.owner = owner;
+  s.used = true;
+  s.cancelled = false;
+  s.keepWhileInactive = keepWhileInactive;
+  s.prevOwned = 0;
+  s.nextOwned = 0;
+  if (owner) {
+    s.nextOwned = owner->m_sequenceHead;
+    if (s.nextOwned) m_slots[s.nextOwned].prevOwned = index;
+    owner->m_sequenceHead = index;
+  }
+  ++m_running;
+  root.promise().slot = index;
+  CoroutineHandle handle{index, s.generation};
+
+  m_slots[index].running = true;
+  root.resume();
+  m_slots[index].running = false;
+  if (root.done() || m_slots[index].cancelled) {
+    Finish(index);
+    return {};
+  }
+  return handle;
+}
+
+bool Scheduler::Cancelled(std::uint32_t slot) const {
+  return slot == 0 || slot >= m_slots.size() || !m_slots[slot].used || m_slots[slot].cancelled;
+}
+
+bool Scheduler::IsRunning(CoroutineHandle handle) const {
+  if (handle.index == 0 || handle.index >= m_slots.size()) return false;
+  const Slot& s = m_slots[handle.index];
+  return s.used && s.generation == handle.generation && !s.cancelled;
+}
+
+void Scheduler::Unlink(std::uint32_t index) {
+  Slot& s = m_slots[index];
+  if (!s.owner) return;
+  if (s.prevOwned) {
+    m_slots[s.prevOwned].nextOwned = s.nextOwned;
+  } else {
+    s.owner->m_sequenceHead = s.nextOwned;
+  }
+  if (s.nextOwned) m_slots[s.nextOwned].prevOwned = s.prevOwned;
+  s.owner = nullptr;
+  s.prevOwned = s.nextOwned = 0;
+}
+
+void Scheduler::Finish(std::uint32_t index) {
+  Unlink(index);
+  Slot& s = m_slots[index];
+  Coroutine::Handle root = s.root;
+  s.root = {};
+  s.used = false;
+  s.cancelled = false;
+  ++s.generation;
+  s.nextFree = m_freeHead;
+  m_freeHead = index;
+  --m_running;
+  // Destroying the root destroys the nested frames it awaits, which may run destructors of
+  // values the sequence holds; the slot is already free so nothing re-enters it.
+  if (root) root.destroy();
+}
+
+void Scheduler::Stop(CoroutineHandle handle) {
+  if (!IsRunning(handle)) return;
+  Slot& s = m_slots[handle.index];
+  if (s.running) {
+    // The sequence is on the stack right now: it ends at its next wait.
+    s.cancelled = true;
+    Unlink(handle.index);
+    return;
+  }
+  Finish(handle.index);
+}
+
+void Scheduler::StopOwned(Component& owner, bool includeKept, bool onlyKept) {
+  std::uint32_t index = owner.m_sequenceHead;
+  while (index) {
+    std::uint32_t next = m_slots[index].nextOwned;
+    const Slot& s = m_slots[index];
+    bool kept = s.keepWhileInactive;
+    if ((kept && includeKept) || (!kept && !onlyKept)) Stop({index, s.generation});
+    index = next;
+  }
+}
+
+void Scheduler::StopAll() {
+  for (std::uint32_t i = 1; i < m_slots.size(); ++i)
+    if (m_slots[i].used) Stop({i, m_slots[i].generation});
+}
+
+void Scheduler::ReportException(std::uint32_t slot) {
+  std::string what = "unknown exception";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  std::string where = "an ownerless sequence";
+  if (slot < m_slots.size() && m_slots[slot].owner) {
+    Component* c = m_slots[slot].owner;
+    where = "a sequence of " + c->TypeName() + " on '" + c->gameObject().name + "'";
+  }
+  Log::Error("Exception in " + where + ": " + what);
+  if (slot < m_slots.size() && m_slots[slot].used) m_slots[slot].cancelled = true;
+}
+
+Scheduler::Wake Scheduler::MakeWake(std::uint32_t slot, std::coroutine_handle<> leaf) const {
+  return Wake{slot, m_slots[slot].generation, leaf.address()};
+}
+
+bool Scheduler::Live(const Wake& w) const {
+  const Slot& s = m_slots[w.slot];
+  return s.used && s.generation == w.generation && !s.cancelled;
+}
+
+void Scheduler::Resume(const Wake& w) {
+  if (!Live(w)) return;
+  Slot& s = m_slots[w.slot];
+  s.running = true;
+  auto h = Coroutine::Handle::from_address(w.leaf);
+  h.resume();
+  // A finished nested frame only suspends; hand control to the frame that awaits it.
+  while (h.done() && !m_slots[w.slot].cancelled && h.promise().continuation) {
+    h = h.promise().continuation;
+    h.resume();
+  }
+  Slot& after = m_slots[w.slot];
+  after.running = false;
+  if (after.cancelled || after.root.done()) Finish(w.slot);
+}
+
+void Scheduler::PushTimer(std::vector<Timer>& heap, double due, const Wake& w) {
+  heap.push_back(Timer{due, m_order++, m_frame, w});
+  std::push_heap(heap.begin(), heap.end(), [](const Timer& a, const Timer& b) { return Later(a, b); });
+}
+
+void Scheduler::QueueScaled(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds) {
+  if (Cancelled(slot)) return;
+  if (seconds <= 0.0f) return QueueNextFrame(slot, leaf);
+  PushTimer(m_scaled, m_scaledNow + seconds, MakeWake(slot, leaf));
+}
+
+void Scheduler::QueueRealtime(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds) {
+  if (Cancelled(slot)) return;
+  if (seconds <= 0.0f) return QueueNextFrame(slot, leaf);
+  PushTimer(m_realtime, m_realNow + seconds, MakeWake(slot, leaf));
+}
+
+void Scheduler::QueueNextFrame(std::uint32_t slot, std::coroutine_handle<> leaf) {
+  if (Cancelled(slot)) return;
+  m_nextFrame.push_back(MakeWake(slot, leaf));
+}
+
+void Scheduler::QueueFixedStep(std::uint32_t slot, std::coroutine_handle<> leaf) {
+  if (Cancelled(slot)) return;
+  m_fixedStep.push_back(MakeWake(slot, leaf));
+}
+
+void Scheduler::QueueCondition(std::uint32_t slot, std::coroutine_handle<> leaf, bool (*test)(void*),
+                               void* context) {
+  if (Cancelled(slot)) return;
+  m_conditions.push_back(Condition{MakeWake(slot, leaf), test, context});
+}
+
+void Scheduler::RunTimers(std::vector<Timer>& heap, double now) {
+  auto later = [](const Timer& a, const Timer& b) { return Later(a, b); };
+  while (!heap.empty() && heap.front().due <= now) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    Timer t = heap.back();
+    heap.pop_back();
+    if (t.frame == m_frame) {
+      // Queued during this very pass: its wait began this frame, so it is due next frame at the
+      // earliest.
+      m_deferred.push_back(t);
+      continue;
+    }
+    Resume(t.wake);
+  }
+  for (const Timer& t : m_deferred) {
+    heap.push_back(t);
+    std::push_heap(heap.begin(), heap.end(), later);
+  }
+  m_deferred.clear();
+}
+
+void Scheduler::ResumeFrame(double scaledTime, double realTime, std::uint64_t frame) {
+  SetClocks(scaledTime, realTime, frame);
+  // Taken first: a sequence that a timer wakes and that then waits a frame must not run twice.
+  m_nextFrameTaken.swap(m_nextFrame);
+  RunTimers(m_scaled, scaledTime);
+  RunTimers(m_realtime, realTime);
+  m_conditionsTaken.swap(m_conditions);
+  for (const Condition& c : m_conditionsTaken) {
+    if (!Live(c.wake)) continue;
+    if (c.test(c.context)) {
+      Resume(c.wake);
+    } else {
+      m_conditions.push_back(c);
+    }
+  }
+  m_conditionsTaken.clear();
+  for (const Wake& w : m_nextFrameTaken) Resume(w);
+  m_nextFrameTaken.clear();
+}
+
+void Scheduler::ResumeFixedStep() {
+  m_fixedStepTaken.swap(m_fixedStep);
+  for (const Wake& w : m_fixedStepTaken) Resume(w);
+  m_fixedStepTaken.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,303 @@
+#include "engine/core/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using engine::KeyValueStore;
+namespace fs = std::filesystem;
+
+class KeyValueStoreTest : public ::testing::Test {
+ protected:
+  std::string DbPath() const { return m_dir.File("progress.db"); }
+
+  // The databases moved aside, without the journals that go with them.
+  std::vector<std::string> CorruptCopies() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_dir.path())) {
+      const std::string name = entry.path().filename().string();
+      const bool journal = name.ends_with("-wal") || name.ends_with("-shm");
+      if (name.find(".corrupt-") != std::string::npos && !journal) names.push_back(name);
+    }
+    return names;
+  }
+
+  static void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // Writes behind the store's back, as another program or a damaged disk would.
+  static void RawExec(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+  }
+
+  test::TempDir m_dir;
+};
+
+TEST_F(KeyValueStoreTest, ValuesOfEachTypeSurviveAReopen) {
+  const std::string longText(10000, 'x');
+  const std::string withNul("a\0b", 3);
+  {
+    KeyValueStore store(DbPath());
+    EXPECT_TRUE(store.persistent());
+    store.SetInt("Coins", 1250);
+    store.SetInt("Min", std::numeric_limits<int>::min());
+    store.SetInt("Max", std::numeric_limits<int>::max());
+    store.SetInt("Zero", 0);  // equal to the missing-key default, still a key
+    store.SetFloat("Volume", 0.35f);
+    store.SetFloat("Tiny", std::numeric_limits<float>::denorm_min());
+    store.SetFloat("Huge", -std::numeric_limits<float>::infinity());
+    store.SetString("Name", "Zoë 🚕");
+    store.SetString("Empty", "");
+    store.SetString("Long", longText);
+    store.SetString(withNul, withNul);
+    store.SetInt("Replaced", 3);
+    store.Flush();
+    store.SetString("Replaced", "now text");  // left to the destructor's flush
+  }
+  KeyValueStore store(DbPath());
+  EXPECT_EQ(store.size(), 12u);
+  EXPECT_EQ(store.GetInt("Coins"), 1250);
+  EXPECT_EQ(store.GetInt("Min"), std::numeric_limits<int>::min());
+  EXPECT_EQ(store.GetInt("Max"), std::numeric_limits<int>::max());
+  EXPECT_TRUE(store.HasKey("Zero"));
+  EXPECT_EQ(store.GetFloat("Volume"), 0.35f);
+  EXPECT_EQ(store.GetFloat("Tiny"), std::numeric_limits<float>::denorm_min());
+  EXPECT_EQ(store.GetFloat("Huge"), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(store.GetString("Name"), "Zoë 🚕");
+  EXPECT_TRUE(store.HasKey("Empty"));
+  EXPECT_EQ(store.GetString("Empty", "default"), "");
+  EXPECT_EQ(store.GetString("Long"), longText);
+  EXPECT_EQ(store.GetString(withNul), withNul);
+  EXPECT_EQ(store.GetString("Replaced"), "now text");
+  EXPECT_EQ(store.GetInt("Replaced", -1), -1);
+}
+
+TEST_F(KeyValueStoreTest, AReadOfAnotherTypeGivesTheDefault) {
+  KeyValueStore store("");
+  EXPECT_FALSE(store.persistent());
+  store.SetInt("i", 7);
+  store.SetFloat("f", 2.5f);
+  store.SetString("s", "text");
+
+  EXPECT_EQ(store.GetInt("f", -1), -1);
+  EXPECT_EQ(store.GetInt("s", -1), -1);
+  EXPECT_EQ(store.GetFloat("i", -1.0f), -1.0f);
+  EXPECT_EQ(store.GetFloat("s", -1.0f), -1.0f);
+  EXPECT_EQ(store.GetString("i"), "");
+  EXPECT_EQ(store.GetString("f", "none"), "none");
+  EXPECT_EQ(store.GetInt("missing"), 0);
+  EXPECT_EQ(store.GetFloat("missing"), 0.0f);
+  EXPECT_EQ(store.GetString("missing"), "");
+  for (const char* key : {"i", "f", "s"}) EXPECT_TRUE(store.HasKey(key)) << key;
+  EXPECT_FALSE(store.HasKey("missing"));
+}
+
+TEST_F(KeyValueStoreTest, NanIsRefusedAndTheOldValueKept) {
+  test::LogCapture log;
+  KeyValueStore store(DbPath());
+  store.SetFloat("Speed", 4.0f);
+  store.SetFloat("Speed", std::nanf(""));
+  EXPECT_EQ(store.GetFloat("Speed"), 4.0f);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].text.find("Speed"), std::string::npos);
+}
+
+TEST_F(KeyValueStoreTest, DeletionsReachTheFile) {
+  {
+    KeyValueStore store(DbPath());
+    store.SetInt("a", 1);
+    store.SetInt("b", 2);
+    store.SetInt("c", 3);
+    store.Flush();
+    store.DeleteKey("a");
+    store.SetInt("c", 30);
+    store.DeleteKey("c");  // dirty and deleted before any flush
+    store.SetInt("b", 20);
+  }
+  {
+    KeyValueStore store(DbPath());
+    EXPECT_FALSE(store.HasKey("a"));
+    EXPECT_FALSE(store.HasKey("c"));
+    EXPECT_EQ(store.GetInt("b"), 20);
+    store.DeleteKey("b");
+    store.SetInt("b", 200);  // written again after its deletion
+    store.Flush();
+  }
+  {
+    KeyValueStore store(DbPath());
+    EXPECT_EQ(store.GetInt("b"), 200);
+    store.SetInt("x", 1);
+    store.DeleteAll();
+    store.SetInt("d", 4);  // written after the wipe, so it stays
+  }
+  KeyValueStore store(DbPath());
+  EXPECT_EQ(store.size(), 1u);
+  EXPECT_EQ(store.GetInt("d"), 4);
+}
+
+TEST_F(KeyValueStoreTest, AGarbageFileIsMovedAsideWithOneLogLine) {
+  const std::string garbage(5000, '\x5a');
+  WriteFile(DbPath(), garbage);
+  WriteFile(DbPath() + "-wal", "stale journal");
+  {
+    test::LogCapture log;
+    KeyValueStore store(DbPath());
+    ASSERT_EQ(log.lines.size(), 1u) << log.Joined();
+    EXPECT_EQ(log.lines[0].level, engine::LogLevel::Error);
+    EXPECT_NE(log.lines[0].text.find(".corrupt-"), std::string::npos) << log.lines[0].text;
+    EXPECT_TRUE(store.persistent());
+    EXPECT_EQ(store.size(), 0u);
+    store.SetInt("Level", 3);
+  }
+  const std::vector<std::string> moved = CorruptCopies();
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(ReadFile(m_dir.File(moved[0])), garbage);
+  EXPECT_EQ(ReadFile(m_dir.File(moved[0] + "-wal")), "stale journal");
+
+  test::LogCapture log;
+  KeyValueStore store(DbPath());
+  EXPECT_TRUE(log.lines.empty()) << log.Joined();
+  EXPECT_EQ(store.GetInt("Level"), 3);
+}
+
+TEST_F(KeyValueStoreTest, ADatabaseWithDamagedPagesIsMovedAside) {
+  {
+    KeyValueStore store(DbPath());
+    for (int i = 0; i < 500; ++i) store.SetString("key" + std::to_string(i), std::string(40, 'v'));
+  }
+  // The header stays valid; the table's pages do not.
+  std::string bytes = ReadFile(DbPath());
+  ASSERT_GT(bytes.size(), 3 * 4096u);
+  std::fill(bytes.begin() + 4096, bytes.end(), '\xff');
+  WriteFile(DbPath(), bytes);
+
+  test::LogCapture log;
+  KeyValueStore store(DbPath());
+  ASSERT_EQ(log.lines.size(), 1u) << log.Joined();
+  EXPECT_EQ(CorruptCopies().size(), 1u);
+  EXPECT_TRUE(store.persistent());
+  EXPECT_EQ(store.size(), 0u);
+}
+
+TEST_F(KeyValueStoreTest, AForeignTableLayoutIsMovedAside) {
+  RawExec(DbPath(), "CREATE TABLE kv(name TEXT, payload BLOB); INSERT INTO kv VALUES('a', x'00');");
+  test::LogCapture log;
+  KeyValueStore store(DbPath());
+  EXPECT_EQ(log.lines.size(), 1u) << log.Joined();
+  EXPECT_EQ(CorruptCopies().size(), 1u);
+  store.SetInt("a", 1);
+  store.Flush();
+  EXPECT_EQ(log.lines.size(), 1u) << log.Joined();
+}
+
+TEST_F(KeyValueStoreTest, UnreadableRowsAreSkippedWithOneLogLine) {
+  // A looser table than the store makes, as another tool or an older build might leave it.
+  RawExec(DbPath(),
+          "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER, ivalue INTEGER, fvalue REAL, svalue TEXT);"
+          "INSERT INTO kv VALUES('Good', 0, 1, NULL, NULL);"
+          "INSERT INTO kv VALUES('AlsoGood', 2, NULL, NULL, 'yes');"
+          "INSERT INTO kv VALUES(NULL, 0, 5, NULL, NULL);"              // no key
+          "INSERT INTO kv VALUES('Unknown', 9, 5, NULL, NULL);"         // type out of range
+          "INSERT INTO kv VALUES('Wide', 0, 9000000000, NULL, NULL);"   // past 32 bits
+          "INSERT INTO kv VALUES('NoText', 2, NULL, NULL, NULL);"       // string without its value
+          "INSERT INTO kv VALUES('BigFloat', 1, NULL, 1e300, NULL);"    // past float range
+          "INSERT INTO kv VALUES('TypeText', 'zero', 5, NULL, NULL);");  // type not a number
+
+  test::LogCapture log;
+  KeyValueStore store(DbPath());
+  ASSERT_EQ(log.lines.size(), 1u) << log.Joined();
+  EXPECT_NE(log.lines[0].text.find("skipped 6"), std::string::npos) << log.lines[0].text;
+  EXPECT_EQ(store.size(), 2u);
+  EXPECT_EQ(store.GetInt("Good"), 1);
+  EXPECT_EQ(store.GetString("AlsoGood"), "yes");
+  EXPECT_FALSE(store.HasKey("Wide"));
+
+  // A skipped key can be written again.
+  store.SetInt("Unknown", 2);
+  store.Flush();
+  EXPECT_EQ(KeyValueStore(DbPath()).GetInt("Unknown"), 2);
+}
+
+TEST_F(KeyValueStoreTest, AFlushedValueSurvivesSigkill) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Leaked on purpose: the process dies without running a destructor.
+    auto* store = new KeyValueStore(DbPath());
+    store->SetInt("Coins", 777);
+    store->Flush();
+    store->SetInt("Unflushed", 1);
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+  test::LogCapture log;
+  KeyValueStore store(DbPath());
+  EXPECT_TRUE(log.lines.empty()) << log.Joined();
+  EXPECT_EQ(store.GetInt("Coins"), 777);
+  EXPECT_FALSE(store.HasKey("Unflushed"));
+}
+
+TEST_F(KeyValueStoreTest, MissingDirectoriesAreCreated) {
+  const std::string path = m_dir.File("a/b/c/progress.db");
+  test::LogCapture log;
+  {
+    KeyValueStore store(path);
+    EXPECT_TRUE(store.persistent());
+    store.SetInt("x", 5);
+  }
+  EXPECT_TRUE(log.lines.empty()) << log.Joined();
+  EXPECT_EQ(KeyValueStore(path).GetInt("x"), 5);
+}
+
+TEST_F(KeyValueStoreTest, AnUnusableLocationRunsInMemoryWithOneLogLine) {
+  // A plain file where the directory should be: no directory can be made, even as root.
+  WriteFile(m_dir.File("blocker"), "not a directory");
+  const std::string path = m_dir.File("blocker/progress.db");
+  test::LogCapture log;
+  {
+    KeyValueStore store(path);
+    EXPECT_FALSE(store.persistent());
+    store.SetInt("x", 5);
+    EXPECT_EQ(store.GetInt("x"), 5);
+    store.Flush();
+    store.DeleteKey("x");
+    store.Flush();
+  }
+  EXPECT_EQ(log.lines.size(), 1u) << log.Joined();
+  EXPECT_EQ(ReadFile(m_dir.File("blocker")), "not a directory");
+}
+
+}  // namespace

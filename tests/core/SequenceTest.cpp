@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include "support/World.h"
+
+using engine::Coroutine;
+using engine::WaitForSeconds;
+using engine::WaitForSecondsRealtime;
+using skyfare::test::World;
+
+namespace {
+
+struct Host : engine::Behaviour {
+  std::vector<std::string> steps;
+
+  Coroutine Waits(float seconds, bool realtime) {
+    steps.push_back("begin");
+    if (realtime) {
+      co_await WaitForSecondsRealtime(seconds);
+    } else {
+      co_await WaitForSeconds(seconds);
+    }
+    steps.push_back("end");
+  }
+  Coroutine Inner(int id) {
+    steps.push_back("inner" + std::to_string(id));
+    co_await WaitForSeconds(0.1f);
+    steps.push_back("inner-done" + std::to_string(id));
+  }
+  Coroutine Outer() {
+    steps.push_back("outer");
+    co_await Inner(1);
+    steps.push_back("outer-after");
+    co_await Inner(2);
+    steps.push_back("outer-done");
+  }
+  Coroutine Starter(Host* other) {
+    other->StartCoroutine(other->Waits(1.0f, false));
+    steps.push_back(other->steps.empty() ? "other-not-started" : "other-" + other->steps.back());
+    co_return;
+  }
+  static Coroutine Nothing() { co_return; }
+  Coroutine ManyNested(int count) {
+    for (int i = 0; i < count; ++i) co_await Nothing();
+    steps.push_back("chain-done");
+  }
+  Coroutine UntilFlag() {
+    co_await engine::WaitUntil([this] { return flag; });
+    steps.push_back("flag");
+  }
+  Coroutine FixedStepWait() {
+    co_await engine::WaitForFixedUpdate{};
+    steps.push_back("fixed@" + std::to_string(engine::Time::FrameCount()));
+  }
+  void Later() { steps.push_back("invoked"); }
+  bool flag = false;
+};
+
+TEST(Sequences, ZeroSecondWaitResumesOnTheNextFrameNotInsideTheCall) {
+  World w;
+  auto& h = w.Create().AddComponent<Host>();
+  h.StartCoroutine(h.Waits(0.0f, false));
+  EXPECT_EQ(h.steps, (std::vector<std::string>{"begin"}));
+  w.Step();
+  EXPECT_EQ(h.steps.back(), "end");
+}
+
+TEST(Sequences, ScaledWaitStandsStillAtTimeScaleZeroWhileRealtimeElapses) {
+  World w;
+  auto& scaled = w.Create("S").AddComponent<Host>();
+  auto& real = w.Create("R").AddComponent<Host>();
+  engine::Time::SetTimeScale(0.0f);
+  scaled.StartCoroutine(scaled.Waits(0.5f, false));
+  real.StartCoroutine(real.Waits(0.5f, true));
+  w.StepSeconds(1.0f);
+  EXPECT_EQ(scaled.steps.back(), "begin");
+  EXPECT_EQ(real.steps.back(), "end");
+  engine::Time::SetTimeScale(1.0f);
+  w.StepSeconds(0.5f);
+  EXPECT_EQ(scaled.steps.back(), "end");
+}
+
+TEST(Sequences, ScaledWaitEndsWithinOneFrameOfItsLength) {
+  World w;
+  auto& h = w.Create().AddComponent<Host>();
+  h.StartCoroutine(h.Waits(0.5f, false));
+  w.Step(31);  // 31/64 s < 0.5 s
+  EXPECT_EQ(h.steps.back(), "begin");
+  w.Step(1);  // exactly 0.5 s
+  EXPECT_EQ(h.steps.back(), "end");
+}
+
+TEST(Sequences, DeactivatingTheOwnerEndsTheSequenceSilently) {
+  World w;
+  auto& h = w.Create().AddComponent<Host>();
+  auto handle = h.StartCoroutine(h.Outer());
+  EXPECT_TRUE(w.engine().scheduler().IsRunning(handle));
+  h.gameObject().SetActive(false);
+  EXPECT_FALSE(w.engine().scheduler().IsRunning(handle));
+  h.gameObject().SetActive(true);
+  w.StepSeconds(1.0f);
+  EXPECT_EQ(h.steps, (std::vector<std::string>{"outer", "inner1"}));
+  // Inactive owners cannot start sequences.
+  h.gameObject().SetActive(false);
+  EXPECT_FALSE(h.StartCoroutine(h.Outer()));
+  EXPECT_EQ(w.CountLogs("the object is inactive"), 1);
+}
+
+TEST(Sequences, NestedSequencesAreAwaitedAndStoppingTheRootStopsThem) {
+  World w;
+  auto& h = w.Create().AddComponent<Host>();
+  h.StartCoroutine(h.Outer());
+  w.StepSeconds(0.5f);
+  EXPECT_EQ(h.steps, (std::vector<std::string>{"outer", "inner1", "inner-done1", "outer-after", "inner2",
+                                                "inner-done2", "outer-done"}));
+  h.steps.clear();
+  auto handle = h.StartCoroutine(h.Outer());
+  h.StopCoroutine(handle);
+  w.StepSeconds(0.5f);
+  EXPECT_EQ(h.steps, (std::vector<std::string>{"outer", "inner1"}));
+}
+
+TEST(Sequences, StartingFromAnotherRunsToTheFirstWaitBeforeReturning) {
+  World w;
+  auto& a = w.Create("A").AddComponent<Host>();
+  auto& b = w.Create("B").AddComponent<Host>();
+  a.StartCoroutine(a.Starter(&b));
+  EXPECT_EQ(a.steps, (std::vector<std::string>{"other-begin"}));
+}
+
+TEST(Sequences, LongChainsOfNestedSequencesThatNeverWaitDoNotGrowTheStack) {
+  World w;
+  auto& h = w.Create().AddComponent<Host>();
+  h.StartCoroutine(h.ManyNested(200000));
+  EXPECT_EQ(h.steps.back(), "chain-done");
+}
+
+TEST(Sequences, ConditionsAreCheckedOnceAFrameAndPhysicsStepWaitsFollowTheStep) {
+  World w;
+  auto& h = w.Create().AddComponent<Host>();
+  h.StartCoroutine(h.UntilFlag());
+  w.Step(3);
+  EXPECT_TRUE(h.steps.empty());
+  h.flag = true;
+  w.Step();
+  EXPECT_EQ(h.steps.back(), "flag");
+  // The first fixed step happens in frame 2 of the 1/64 s clock (0.03125 s >= 0.02 s).
+  h.StartCoroutine(h.FixedStepWait());
+  w.Step(1);  // frame 5 holds no fixed step: 5/64 s covers only three
+  EXPECT_EQ(h.steps.back(), "flag");
+  w.Step(1);
+  EXPECT_EQ(h.steps.back(), "fixed@6");
+}
+
+TEST(Sequences, DelayedCallRunsAfterItsTimeAndIsDroppedWithItsComponent) {
+  World w;
+  auto& h = w.Create("H").AddComponent<Host>();
+  h.Invoke(&Host::Later, 0.25f);
+  h.gameObject().SetActive(false);  // delayed calls survive deactivation
+  w.StepSeconds(0.3f);
+  EXPECT_EQ(h.steps, (std::vector<std::string>{"invoked"}));
+
+  auto& gone = w.Create("G").AddComponent<Host>();
+  gone.Invoke(&Host::Later, 0.25f);
+  engine::Object::Destroy(gone.gameObject());
+  w.StepSeconds(0.5f);  // would run into freed memory if it were not dropped
+  auto& cancelled = w.Create("C").AddComponent<Host>();
+  cancelled.Invoke(&Host::Later, 0.1f);
+  cancelled.CancelInvoke();
+  w.StepSeconds(0.2f);
+  EXPECT_TRUE(cancelled.steps.empty());
+}
+
+struct Fails : engine::Behaviour {
+  Coroutine Go() {
+    co_await engine::NextFrame{};
+    throw std::runtime_error("sequence broke");
+  }
+};
+
+TEST(Sequences, AnExceptionEndsTheSequenceWithOneLogLine) {
+  World w;
+  auto& f = w.Create("F").AddComponent<Fails>();
+  auto handle = f.StartCoroutine(f.Go());
+  w.Step(2);
+  EXPECT_FALSE(w.engine().scheduler().IsRunning(handle));
+  EXPECT_EQ(w.CountLogs("Exception in a sequence of Fails on 'F': sequence broke"), 1);
+  EXPECT_EQ(w.engine().scheduler().RunningCount(), 0u);
+}
+
+struct StartsInAwake : engine::Behaviour {
+  int ticks = 0;
+  void Awake() override { StartCoroutine(Tick()); }
+  Coroutine Tick() {
+    for (;;) {
+      ++ticks;
+      co_await engine::NextFrame{};
+    }
+  }
+};
+
+TEST(Sequences, SequenceStartedFromAwakeEndsWithItsDestroyedOwner) {
+  World w;
+  auto& s = w.Create().AddComponent<StartsInAwake>();
+  EXPECT_EQ(s.ticks, 1);
+  w.Step(3);
+  EXPECT_EQ(s.ticks, 4);
+  engine::Object::Destroy(s.gameObject());
+  w.Step(3);
+  EXPECT_EQ(w.engine().scheduler().RunningCount(), 0u);
+}
+
+}  // namespace
