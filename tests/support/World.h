@@ -15,12 +15,14 @@ namespace skyfare::test {
 /// and every log line captured (and kept off stderr).
 class World {
  public:
-  explicit World(engine::EngineConfig config = DefaultConfig()) : m_engine(std::make_unique<engine::Engine>(config)) {
-    m_engine->input().AddSource(&m_input);
+  explicit World(engine::EngineConfig config = DefaultConfig()) {
+    // Capture first: opening the store may already log.
     engine::Log::SetStderr(false);
     engine::Log::SetSink([this](engine::LogLevel level, std::string_view line) {
       m_logs.emplace_back(std::string(engine::Log::LevelName(level)) + ": " + std::string(line));
     });
+    m_engine = std::make_unique<engine::Engine>(config);
+    m_engine->input().AddSource(&m_input);
   }
   ~World() {
     m_engine.reset();

@@ -20,8 +20,6 @@ Scheduler& Current() {
   return *g_current;
 }
 
-bool Later(const auto& a, const auto& b) { return a.due > b.due || (a.due == b.due && a.order > b.order); }
-
 }  // namespace
 
 namespace detail {
@@ -196,21 +194,16 @@ void Scheduler::Resume(const Wake& w) {
   if (after.cancelled || after.root.done()) Finish(w.slot);
 }
 
-void Scheduler::PushTimer(std::vector<Timer>& heap, double due, const Wake& w) {
-  heap.push_back(Timer{due, m_order++, m_frame, w});
-  std::push_heap(heap.begin(), heap.end(), [](const Timer& a, const Timer& b) { return Later(a, b); });
-}
-
 void Scheduler::QueueScaled(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds) {
   if (Cancelled(slot)) return;
   if (seconds <= 0.0f) return QueueNextFrame(slot, leaf);
-  PushTimer(m_scaled, m_scaledNow + seconds, MakeWake(slot, leaf));
+  m_scaled.Push(m_scaledNow + seconds, m_frame, MakeWake(slot, leaf));
 }
 
 void Scheduler::QueueRealtime(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds) {
   if (Cancelled(slot)) return;
   if (seconds <= 0.0f) return QueueNextFrame(slot, leaf);
-  PushTimer(m_realtime, m_realNow + seconds, MakeWake(slot, leaf));
+  m_realtime.Push(m_realNow + seconds, m_frame, MakeWake(slot, leaf));
 }
 
 void Scheduler::QueueNextFrame(std::uint32_t slot, std::coroutine_handle<> leaf) {
@@ -229,33 +222,12 @@ void Scheduler::QueueCondition(std::uint32_t slot, std::coroutine_handle<> leaf,
   m_conditions.push_back(Condition{MakeWake(slot, leaf), test, context});
 }
 
-void Scheduler::RunTimers(std::vector<Timer>& heap, double now) {
-  auto later = [](const Timer& a, const Timer& b) { return Later(a, b); };
-  while (!heap.empty() && heap.front().due <= now) {
-    std::pop_heap(heap.begin(), heap.end(), later);
-    Timer t = heap.back();
-    heap.pop_back();
-    if (t.frame == m_frame) {
-      // Queued during this very pass: its wait began this frame, so it is due next frame at the
-      // earliest.
-      m_deferred.push_back(t);
-      continue;
-    }
-    Resume(t.wake);
-  }
-  for (const Timer& t : m_deferred) {
-    heap.push_back(t);
-    std::push_heap(heap.begin(), heap.end(), later);
-  }
-  m_deferred.clear();
-}
-
 void Scheduler::ResumeFrame(double scaledTime, double realTime, std::uint64_t frame) {
   SetClocks(scaledTime, realTime, frame);
   // Taken first: a sequence that a timer wakes and that then waits a frame must not run twice.
   m_nextFrameTaken.swap(m_nextFrame);
-  RunTimers(m_scaled, scaledTime);
-  RunTimers(m_realtime, realTime);
+  m_scaled.Run(scaledTime, frame, [this](const Wake& w) { Resume(w); });
+  m_realtime.Run(realTime, frame, [this](const Wake& w) { Resume(w); });
   m_conditionsTaken.swap(m_conditions);
   for (const Condition& c : m_conditionsTaken) {
     if (!Live(c.wake)) continue;

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "engine/coroutine/Coroutine.h"
+#include "engine/coroutine/TimerWheel.h"
 
 namespace engine {
 
 class Component;
 
 /// Runs timed sequences. Each root sequence has a slot; waits are queued by kind (scaled and real
-/// timers in min-heaps, next frame, next physics step, conditions) and checked once a frame.
+/// timers on timer wheels, next frame, next physics step, conditions) and checked once a frame.
 /// Stopping bumps the slot's generation, so queued waits of a stopped sequence are skipped.
 class Scheduler {
  public:
@@ -69,12 +70,6 @@ class Scheduler {
     std::uint32_t generation;
     void* leaf;
   };
-  struct Timer {
-    double due;
-    std::uint64_t order;
-    std::uint64_t frame;
-    Wake wake;
-  };
   struct Condition {
     Wake wake;
     bool (*test)(void*);
@@ -86,22 +81,18 @@ class Scheduler {
   void Resume(const Wake& w);
   void Finish(std::uint32_t slot);
   void Unlink(std::uint32_t slot);
-  void PushTimer(std::vector<Timer>& heap, double due, const Wake& w);
-  void RunTimers(std::vector<Timer>& heap, double now);
 
   std::vector<Slot> m_slots;
   std::uint32_t m_freeHead = 0;
   std::size_t m_running = 0;
-  std::vector<Timer> m_scaled;
-  std::vector<Timer> m_realtime;
-  std::vector<Timer> m_deferred;
+  detail::TimerWheel<Wake> m_scaled;
+  detail::TimerWheel<Wake> m_realtime;
   std::vector<Wake> m_nextFrame;
   std::vector<Wake> m_nextFrameTaken;
   std::vector<Wake> m_fixedStep;
   std::vector<Wake> m_fixedStepTaken;
   std::vector<Condition> m_conditions;
   std::vector<Condition> m_conditionsTaken;
-  std::uint64_t m_order = 0;
   double m_scaledNow = 0.0;
   double m_realNow = 0.0;
   std::uint64_t m_frame = 0;
