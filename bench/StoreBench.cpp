@@ -10,6 +10,7 @@
 namespace {
 
 using engine::KeyValueStore;
+using skyfare::test::TempDir;
 
 constexpr int kKeys = 200;      // about what a full save holds: levels, vehicles, settings
 constexpr int kDirtyKeys = 20;  // a busy frame: a level won, coins and a few unlocks
@@ -22,7 +23,7 @@ void Fill(KeyValueStore& store) {
 }
 
 void BM_StoreGetInt(benchmark::State& state) {
-  test::TempDir dir;
+  TempDir dir;
   KeyValueStore store(dir.File("progress.db"));
   Fill(store);
   const std::string key = KeyName(kKeys / 2);
@@ -32,7 +33,7 @@ BENCHMARK(BM_StoreGetInt);
 
 // Baseline: the same read as a prepared SELECT against the same file.
 void BM_RawSqliteSelect(benchmark::State& state) {
-  test::TempDir dir;
+  TempDir dir;
   const std::string path = dir.File("progress.db");
   {
     KeyValueStore store(path);
@@ -56,10 +57,11 @@ void BM_RawSqliteSelect(benchmark::State& state) {
 BENCHMARK(BM_RawSqliteSelect);
 
 void BM_StoreFlush20(benchmark::State& state) {
-  test::TempDir dir;
+  TempDir dir;
   KeyValueStore store(dir.File("progress.db"));
   Fill(store);
   std::vector<std::string> keys;
+  keys.reserve(kDirtyKeys);
   for (int i = 0; i < kDirtyKeys; ++i) keys.push_back(KeyName(i * 7));
   int round = 0;
   for (auto _ : state) {
@@ -72,7 +74,7 @@ BENCHMARK(BM_StoreFlush20)->Unit(benchmark::kMicrosecond);
 
 // Baseline: the same 20 upserts hand-written against raw SQLite in one transaction.
 void BM_RawSqliteUpsert20(benchmark::State& state) {
-  test::TempDir dir;
+  TempDir dir;
   const std::string path = dir.File("progress.db");
   {
     KeyValueStore store(path);
@@ -86,8 +88,10 @@ void BM_RawSqliteUpsert20(benchmark::State& state) {
   sqlite3_stmt* upsert = nullptr;
   sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
   sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
-  sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv(key, type, ivalue) VALUES(?1, 0, ?2)", -1, &upsert, nullptr);
+  sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv(key, type, ivalue) VALUES(?1, 0, ?2)", -1, &upsert,
+                     nullptr);
   std::vector<std::string> keys;
+  keys.reserve(kDirtyKeys);
   for (int i = 0; i < kDirtyKeys; ++i) keys.push_back(KeyName(i * 7));
   int round = 0;
   for (auto _ : state) {
@@ -112,7 +116,7 @@ BENCHMARK(BM_RawSqliteUpsert20)->Unit(benchmark::kMicrosecond);
 
 // The end-of-frame call when nothing changed.
 void BM_StoreFlushClean(benchmark::State& state) {
-  test::TempDir dir;
+  TempDir dir;
   KeyValueStore store(dir.File("progress.db"));
   Fill(store);
   for (auto _ : state) store.Flush();

@@ -1,12 +1,12 @@
 #include "engine/core/KeyValueStore.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -20,6 +20,8 @@
 namespace {
 
 using engine::KeyValueStore;
+using skyfare::test::LogCapture;
+using skyfare::test::TempDir;
 namespace fs = std::filesystem;
 
 class KeyValueStoreTest : public ::testing::Test {
@@ -59,7 +61,7 @@ class KeyValueStoreTest : public ::testing::Test {
     ASSERT_EQ(rc, SQLITE_OK) << message;
   }
 
-  test::TempDir m_dir;
+  TempDir m_dir;
 };
 
 TEST_F(KeyValueStoreTest, ValuesOfEachTypeSurviveAReopen) {
@@ -122,7 +124,7 @@ TEST_F(KeyValueStoreTest, AReadOfAnotherTypeGivesTheDefault) {
 }
 
 TEST_F(KeyValueStoreTest, NanIsRefusedAndTheOldValueKept) {
-  test::LogCapture log;
+  LogCapture log;
   KeyValueStore store(DbPath());
   store.SetFloat("Speed", 4.0f);
   store.SetFloat("Speed", std::nanf(""));
@@ -169,7 +171,7 @@ TEST_F(KeyValueStoreTest, AGarbageFileIsMovedAsideWithOneLogLine) {
   WriteFile(DbPath(), garbage);
   WriteFile(DbPath() + "-wal", "stale journal");
   {
-    test::LogCapture log;
+    LogCapture log;
     KeyValueStore store(DbPath());
     ASSERT_EQ(log.lines.size(), 1u) << log.Joined();
     EXPECT_EQ(log.lines[0].level, engine::LogLevel::Error);
@@ -183,7 +185,7 @@ TEST_F(KeyValueStoreTest, AGarbageFileIsMovedAsideWithOneLogLine) {
   EXPECT_EQ(ReadFile(m_dir.File(moved[0])), garbage);
   EXPECT_EQ(ReadFile(m_dir.File(moved[0] + "-wal")), "stale journal");
 
-  test::LogCapture log;
+  LogCapture log;
   KeyValueStore store(DbPath());
   EXPECT_TRUE(log.lines.empty()) << log.Joined();
   EXPECT_EQ(store.GetInt("Level"), 3);
@@ -200,7 +202,7 @@ TEST_F(KeyValueStoreTest, ADatabaseWithDamagedPagesIsMovedAside) {
   std::fill(bytes.begin() + 4096, bytes.end(), '\xff');
   WriteFile(DbPath(), bytes);
 
-  test::LogCapture log;
+  LogCapture log;
   KeyValueStore store(DbPath());
   ASSERT_EQ(log.lines.size(), 1u) << log.Joined();
   EXPECT_EQ(CorruptCopies().size(), 1u);
@@ -210,7 +212,7 @@ TEST_F(KeyValueStoreTest, ADatabaseWithDamagedPagesIsMovedAside) {
 
 TEST_F(KeyValueStoreTest, AForeignTableLayoutIsMovedAside) {
   RawExec(DbPath(), "CREATE TABLE kv(name TEXT, payload BLOB); INSERT INTO kv VALUES('a', x'00');");
-  test::LogCapture log;
+  LogCapture log;
   KeyValueStore store(DbPath());
   EXPECT_EQ(log.lines.size(), 1u) << log.Joined();
   EXPECT_EQ(CorruptCopies().size(), 1u);
@@ -225,14 +227,14 @@ TEST_F(KeyValueStoreTest, UnreadableRowsAreSkippedWithOneLogLine) {
           "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER, ivalue INTEGER, fvalue REAL, svalue TEXT);"
           "INSERT INTO kv VALUES('Good', 0, 1, NULL, NULL);"
           "INSERT INTO kv VALUES('AlsoGood', 2, NULL, NULL, 'yes');"
-          "INSERT INTO kv VALUES(NULL, 0, 5, NULL, NULL);"              // no key
-          "INSERT INTO kv VALUES('Unknown', 9, 5, NULL, NULL);"         // type out of range
-          "INSERT INTO kv VALUES('Wide', 0, 9000000000, NULL, NULL);"   // past 32 bits
-          "INSERT INTO kv VALUES('NoText', 2, NULL, NULL, NULL);"       // string without its value
-          "INSERT INTO kv VALUES('BigFloat', 1, NULL, 1e300, NULL);"    // past float range
+          "INSERT INTO kv VALUES(NULL, 0, 5, NULL, NULL);"               // no key
+          "INSERT INTO kv VALUES('Unknown', 9, 5, NULL, NULL);"          // type out of range
+          "INSERT INTO kv VALUES('Wide', 0, 9000000000, NULL, NULL);"    // past 32 bits
+          "INSERT INTO kv VALUES('NoText', 2, NULL, NULL, NULL);"        // string without its value
+          "INSERT INTO kv VALUES('BigFloat', 1, NULL, 1e300, NULL);"     // past float range
           "INSERT INTO kv VALUES('TypeText', 'zero', 5, NULL, NULL);");  // type not a number
 
-  test::LogCapture log;
+  LogCapture log;
   KeyValueStore store(DbPath());
   ASSERT_EQ(log.lines.size(), 1u) << log.Joined();
   EXPECT_NE(log.lines[0].text.find("skipped 6"), std::string::npos) << log.lines[0].text;
@@ -263,16 +265,51 @@ TEST_F(KeyValueStoreTest, AFlushedValueSurvivesSigkill) {
   ASSERT_TRUE(WIFSIGNALED(status));
   ASSERT_EQ(WTERMSIG(status), SIGKILL);
 
-  test::LogCapture log;
+  LogCapture log;
   KeyValueStore store(DbPath());
   EXPECT_TRUE(log.lines.empty()) << log.Joined();
   EXPECT_EQ(store.GetInt("Coins"), 777);
   EXPECT_FALSE(store.HasKey("Unflushed"));
 }
 
+TEST_F(KeyValueStoreTest, AFailedFlushLogsOnceKeepsTheChangesAndBacksOff) {
+  LogCapture log;
+  KeyValueStore store(DbPath());
+  store.SetInt("Coins", 1);
+  store.Flush();
+
+  // Another program holds the write lock.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  store.SetInt("Coins", 2);
+  store.Flush();
+  ASSERT_EQ(log.lines.size(), 1u) << log.Joined();
+  EXPECT_EQ(log.lines[0].level, engine::LogLevel::Error);
+  for (int frame = 0; frame < 10; ++frame) store.Flush();  // waits its turn instead of blocking
+  EXPECT_EQ(log.lines.size(), 1u) << log.Joined();
+  EXPECT_EQ(store.GetInt("Coins"), 2);
+
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  store.Save();  // tries at once
+  ASSERT_EQ(log.lines.size(), 2u) << log.Joined();
+  EXPECT_EQ(log.lines[1].level, engine::LogLevel::Info);
+
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(DbPath().c_str(), &reader), SQLITE_OK);
+  sqlite3_stmt* select = nullptr;
+  sqlite3_prepare_v2(reader, "SELECT ivalue FROM kv WHERE key = 'Coins'", -1, &select, nullptr);
+  ASSERT_EQ(sqlite3_step(select), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(select, 0), 2);
+  sqlite3_finalize(select);
+  sqlite3_close(reader);
+}
+
 TEST_F(KeyValueStoreTest, MissingDirectoriesAreCreated) {
   const std::string path = m_dir.File("a/b/c/progress.db");
-  test::LogCapture log;
+  LogCapture log;
   {
     KeyValueStore store(path);
     EXPECT_TRUE(store.persistent());
@@ -286,7 +323,7 @@ TEST_F(KeyValueStoreTest, AnUnusableLocationRunsInMemoryWithOneLogLine) {
   // A plain file where the directory should be: no directory can be made, even as root.
   WriteFile(m_dir.File("blocker"), "not a directory");
   const std::string path = m_dir.File("blocker/progress.db");
-  test::LogCapture log;
+  LogCapture log;
   {
     KeyValueStore store(path);
     EXPECT_FALSE(store.persistent());

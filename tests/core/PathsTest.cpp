@@ -12,6 +12,7 @@
 namespace {
 
 using engine::Paths;
+using skyfare::test::TempDir;
 
 // Sets or clears one environment variable and puts the old value back.
 class EnvVar {
@@ -85,7 +86,7 @@ TEST(PathsTest, ARelativeHomeFallsBackToThePasswordDatabase) {
 }
 
 TEST(PathsTest, EnsureDirectoryMakesParentsAndReportsFailure) {
-  test::TempDir dir;
+  TempDir dir;
   EXPECT_TRUE(Paths::EnsureDirectory(dir.File("a/b/c")));
   EXPECT_TRUE(Paths::EnsureDirectory(dir.File("a/b/c")));  // already there
   std::ofstream(dir.File("file")) << "x";

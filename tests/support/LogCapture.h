@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 
-namespace test {
+namespace skyfare::test {
 
 /// Collects log lines for the object's lifetime and keeps them off stderr.
 class LogCapture {
@@ -38,4 +38,4 @@ class LogCapture {
   std::vector<Line> lines;
 };
 
-}  // namespace test
+}  // namespace skyfare::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-namespace test {
+namespace skyfare::test {
 
 /// A fresh directory under /tmp, removed with everything in it when the object goes.
 class TempDir {
@@ -31,4 +31,4 @@ class TempDir {
   std::string m_path;
 };
 
-}  // namespace test
+}  // namespace skyfare::test

@@ -129,7 +129,10 @@ bool Application::IsOpenableUrl(std::string_view url) {
   if (url.size() > kMaxUrlLength) return false;
   for (char c : url) {
     const auto u = static_cast<unsigned char>(c);
-    if (u <= 0x20 || u == 0x7f) return false;
+    // Besides controls and blanks, the characters a URL may not hold: browsers read some (the
+    // backslash) as separators, so they could point the address somewhere other than it reads.
+    if (u <= 0x20 || u == 0x7f || std::string_view("\"<>\\^`{|}").find(c) != std::string_view::npos)
+      return false;
   }
   std::string_view rest;
   if (StartsWithNoCase(url, "http://")) {
@@ -141,7 +144,8 @@ bool Application::IsOpenableUrl(std::string_view url) {
   }
 
   std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
+    authority.remove_prefix(at + 1);
 
   std::string_view port;
   if (!authority.empty() && authority.front() == '[') {
@@ -170,7 +174,8 @@ bool Application::IsOpenableUrl(std::string_view url) {
 
 bool Application::OpenURL(std::string_view url) {
   if (!IsOpenableUrl(url)) {
-    Log::Warning("Refused to open '" + ForLog(url) + "': only http:// and https:// addresses with a host open");
+    Log::Warning("Refused to open '" + ForLog(url) +
+                 "': only http:// and https:// addresses with a host open");
     return false;
   }
   const std::string address(url);

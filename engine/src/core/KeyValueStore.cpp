@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -26,7 +27,8 @@ constexpr std::size_t kMaxVerdictInLog = 200;
 // One b-tree keyed by name: about a third less work per flushed key than a rowid table with its index.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS kv("
-    "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue INTEGER, fvalue REAL, svalue TEXT) WITHOUT ROWID";
+    "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue INTEGER, fvalue REAL, svalue TEXT) "
+    "WITHOUT ROWID";
 constexpr const char* kUpsert =
     "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, ivalue = excluded.ivalue, "
@@ -56,8 +58,7 @@ bool IsDamage(int rc) {
     case SQLITE_FORMAT:
     case SQLITE_ERROR:  // a foreign layout: prepare against the table fails
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -81,7 +82,7 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(const std::string& path) : m_path(path) {
+KeyValueStore::KeyValueStore(std::string path) : m_path(std::move(path)) {
   if (m_path.empty()) return;
 
   const std::filesystem::path parent = std::filesystem::path(m_path).parent_path();
@@ -123,7 +124,7 @@ KeyValueStore::KeyValueStore(const std::string& path) : m_path(path) {
 }
 
 KeyValueStore::~KeyValueStore() {
-  Flush();
+  Save();
   Close();
 }
 
@@ -226,8 +227,13 @@ void KeyValueStore::DeleteAll() {
 
 void KeyValueStore::Flush() {
   if (m_dirtyCount == 0 && m_deleted.empty() && !m_clearAll) return;
+  if (m_retryIn > 0) {
+    --m_retryIn;
+    return;
+  }
   std::string reason;
   if (!Commit(reason)) {
+    m_retryIn = kRetryFlushes;
     if (!m_flushFailing) {
       m_flushFailing = true;
       Log::Error("Saved store " + m_path + ": cannot save progress (" + reason + "); will retry");
@@ -286,8 +292,8 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string& reason) {
     return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
   };
 
-  int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc = sqlite3_open_v2(m_path.c_str(), &m_db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     // Opening itself fails for places we cannot reach, never for damaged content.
     reason = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
@@ -299,7 +305,8 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string& reason) {
   if ((rc = Exec(m_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
 
   sqlite3_stmt* check = nullptr;
-  if ((rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(1)", -1, &check, nullptr)) != SQLITE_OK) return fail(rc);
+  if ((rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(1)", -1, &check, nullptr)) != SQLITE_OK)
+    return fail(rc);
   rc = sqlite3_step(check);
   std::string verdict;
   if (rc == SQLITE_ROW) {
@@ -420,7 +427,8 @@ bool KeyValueStore::MoveAside(std::string& movedTo, std::string& reason) const {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
 
   std::string target = m_path + ".corrupt-" + stamp;
-  for (int n = 2; Exists(target) && n < 1000; ++n) target = m_path + ".corrupt-" + stamp + "-" + std::to_string(n);
+  for (int n = 2; Exists(target) && n < 1000; ++n)
+    target = m_path + ".corrupt-" + stamp + "-" + std::to_string(n);
 
   if (std::rename(m_path.c_str(), target.c_str()) != 0) {
     reason = std::strerror(errno);

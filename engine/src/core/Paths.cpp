@@ -30,7 +30,8 @@ std::string XdgDir(const char* variable, const char* fallbackUnderHome) {
 std::string Paths::HomeDir() {
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return home;
-  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/') return entry->pw_dir;
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
+    return entry->pw_dir;
   return "/tmp";
 }
 

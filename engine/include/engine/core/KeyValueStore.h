@@ -20,7 +20,7 @@ class KeyValueStore {
   /// Opens or creates the database at `path`; an empty path keeps everything in memory only.
   /// A damaged database is moved aside to `<path>.corrupt-<time>` and a fresh one started; a
   /// location that cannot be written runs memory-only. Either case logs one line.
-  explicit KeyValueStore(const std::string& path);
+  explicit KeyValueStore(std::string path);
   ~KeyValueStore();
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -44,9 +44,16 @@ class KeyValueStore {
   void DeleteAll();
 
   /// Commits every dirty key and deletion in one transaction; nothing to do costs a branch.
-  /// A failed commit logs once and keeps the changes dirty for the next try.
+  /// A failed commit logs once and keeps the changes dirty; after a failure the end-of-frame flushes
+  /// wait out kRetryFlushes calls before trying again, so a locked file cannot stall every frame.
   void Flush();
-  void Save() { Flush(); }
+  /// Flush that tries at once, even while waiting out a failure.
+  void Save() {
+    m_retryIn = 0;
+    Flush();
+  }
+
+  static constexpr int kRetryFlushes = 60;
 
   const std::string& path() const { return m_path; }
   /// False when the store runs memory-only (empty path, or the file could not be used).
@@ -91,6 +98,7 @@ class KeyValueStore {
   std::size_t m_dirtyCount = 0;
   bool m_clearAll = false;
   bool m_flushFailing = false;
+  int m_retryIn = 0;
 
   sqlite3* m_db = nullptr;
   sqlite3_stmt* m_begin = nullptr;

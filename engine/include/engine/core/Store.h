@@ -16,7 +16,9 @@ class Store {
   /// Throws std::logic_error when no store is bound.
   static KeyValueStore& Current();
 
-  static int GetInt(std::string_view key, int defaultValue = 0) { return Current().GetInt(key, defaultValue); }
+  static int GetInt(std::string_view key, int defaultValue = 0) {
+    return Current().GetInt(key, defaultValue);
+  }
   static float GetFloat(std::string_view key, float defaultValue = 0.0f) {
     return Current().GetFloat(key, defaultValue);
   }
