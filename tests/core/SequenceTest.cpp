@@ -187,6 +187,24 @@ TEST(Sequences, AnExceptionEndsTheSequenceWithOneLogLine) {
   EXPECT_EQ(w.engine().scheduler().RunningCount(), 0u);
 }
 
+struct BadCondition : engine::Behaviour {
+  bool after = false;
+  Coroutine Go() {
+    co_await engine::WaitUntil([]() -> bool { throw std::runtime_error("condition broke"); });
+    after = true;
+  }
+};
+
+TEST(Sequences, AConditionThatThrowsEndsItsSequence) {
+  World w;
+  auto& b = w.Create("B").AddComponent<BadCondition>();
+  b.StartCoroutine(b.Go());
+  w.Step(3);
+  EXPECT_FALSE(b.after);
+  EXPECT_EQ(w.CountLogs("condition broke"), 1);
+  EXPECT_EQ(w.engine().scheduler().RunningCount(), 0u);
+}
+
 struct StartsInAwake : engine::Behaviour {
   int ticks = 0;
   void Awake() override { StartCoroutine(Tick()); }

@@ -231,7 +231,15 @@ void Scheduler::ResumeFrame(double scaledTime, double realTime, std::uint64_t fr
   m_conditionsTaken.swap(m_conditions);
   for (const Condition& c : m_conditionsTaken) {
     if (!Live(c.wake)) continue;
-    if (c.test(c.context)) {
+    bool holds = false;
+    try {
+      holds = c.test(c.context);
+    } catch (...) {
+      ReportException(c.wake.slot);
+      if (!m_slots[c.wake.slot].running) Finish(c.wake.slot);
+      continue;
+    }
+    if (holds) {
       Resume(c.wake);
     } else {
       m_conditions.push_back(c);
