@@ -177,7 +177,10 @@ void Engine::Compact() {
     m_live[w++] = m_live[i];
   }
   m_live.resize(w);
-  m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), nullptr), m_objects.end());
+  for (auto* list : {&m_objects, &m_templates}) {
+    list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+    for (std::size_t i = 0; i < list->size(); ++i) (*list)[i]->m_listIndex = i;
+  }
 }
 
 // ---- objects -------------------------------------------------------------------------------
@@ -189,11 +192,9 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent, Membership
   go.m_transform->m_gameObject = &go;
   if (parent) membership = parent->gameObject().m_membership;
   go.m_membership = membership;
-  if (membership == Membership::Template) {
-    m_templates.push_back(std::move(owned));
-  } else {
-    m_objects.push_back(std::move(owned));
-  }
+  auto& list = membership == Membership::Template ? m_templates : m_objects;
+  go.m_listIndex = list.size();
+  list.push_back(std::move(owned));
   if (parent) {
     go.m_transform->m_parent = parent;
     parent->m_children.push_back(go.m_transform);
@@ -404,13 +405,12 @@ void Engine::ReleaseObject(GameObject& go) {
   go.m_transform->m_children.clear();
   go.m_transform->m_parent = nullptr;
   auto& list = go.m_membership == Membership::Template ? m_templates : m_objects;
-  for (auto& owned : list) {
-    if (owned.get() == &go) {
-      owned.reset();
-      break;
-    }
+  if (go.m_listIndex < list.size() && list[go.m_listIndex].get() == &go) {
+    list[go.m_listIndex].reset();
+  } else {
+    for (auto& owned : list)
+      if (owned.get() == &go) owned.reset();
   }
-  if (&list == &m_templates) m_templates.erase(std::remove(m_templates.begin(), m_templates.end(), nullptr), m_templates.end());
 }
 
 void Engine::DestroyComponentNow(Component& c) {

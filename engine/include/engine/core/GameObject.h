@@ -83,6 +83,7 @@ class GameObject final : public Object {
   bool m_activeInHierarchy = false;
   Membership m_membership = Membership::Scene;
   std::uint32_t m_creationOrder = 0;
+  std::size_t m_listIndex = 0;  // position in the engine's object list
 };
 
 template <class T>
