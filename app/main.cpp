@@ -1,11 +1,18 @@
 #include <cstdio>
 
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "App.h"
+#include "CommandLine.h"
 
-int main() {
-  engine::Engine e;
-  e.RunFrames(10);
-  engine::Log::Info("placeholder run done");
-  return 0;
+int main(int argc, char** argv) {
+  const char* program = argc > 0 && argv[0] ? argv[0] : "skyfare";
+  skyfare::ParsedCommandLine parsed = skyfare::ParseCommandLine(argc, argv);
+  if (!parsed.ok) {
+    std::fprintf(stderr, "skyfare: %s\n\n%s", parsed.error.c_str(), skyfare::Usage(program).c_str());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::printf("%s", skyfare::Usage(program).c_str());
+    return 0;
+  }
+  return skyfare::RunApp(parsed.options);
 }

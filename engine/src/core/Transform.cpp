@@ -17,6 +17,7 @@ Transform::Transform(const Transform& other)
 
 void Transform::MarkChanged() {
   hasChanged = true;
+  if (observer) observer->TransformChanged();
   for (Transform* c : m_children) c->MarkChanged();
 }
 

@@ -11,6 +11,17 @@ namespace engine {
 
 enum class Space { Self, World };
 
+namespace detail {
+/// Hears of every move by code of one transform, made to it or to an ancestor.
+class TransformObserver {
+ public:
+  virtual void TransformChanged() = 0;
+
+ protected:
+  ~TransformObserver() = default;
+};
+}  // namespace detail
+
 /// Position, rotation and scale of a game object, relative to its parent.
 /// World values are derived from the parent chain on each read.
 class Transform final : public Component {
@@ -78,6 +89,9 @@ class Transform final : public Component {
 
   /// Set whenever this transform or an ancestor moves by code; observers (physics) clear it.
   bool hasChanged = true;
+  /// Told of each such move, so that an observer need not poll `hasChanged` (the physics
+  /// world's; one per transform). Not copied by Instantiate.
+  detail::TransformObserver* observer = nullptr;
 
  private:
   friend class Engine;

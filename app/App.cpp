@@ -1,0 +1,230 @@
+#include "App.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "PlaceholderScene.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Store.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Screen.h"
+#include "engine/script/ScriptRunner.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+namespace skyfare {
+
+namespace {
+
+using namespace engine;
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+// The headless run without a script: a few seconds of the scene, with one click on its button.
+constexpr float kHeadlessSeconds = 3.0f;
+constexpr float kHeadlessClickAt = 1.0f;
+constexpr const char* kGameplayScene = "GamePlay";
+constexpr const char* kCurrentLevelKey = "CurrentLevel";
+
+void RegisterScenes(Engine& engine) { engine.AddToBuild(kPlaceholderScene, BuildPlaceholderScene); }
+
+bool InBuild(const Engine& engine, std::string_view name, std::string& known) {
+  bool found = false;
+  for (int i = 0; i < engine.BuildCount(); ++i) {
+    const std::string n = engine.BuildName(i);
+    known += (known.empty() ? "" : ", ") + n;
+    if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      found = true;
+  }
+  return found;
+}
+
+// Opens the scene the options ask for; false (with the reason printed) for an unknown name.
+bool OpenFirstScene(Engine& engine, const AppOptions& o) {
+  std::string known;
+  if (o.level > 0) {
+    if (InBuild(engine, kGameplayScene, known)) {
+      Store::SetInt(kCurrentLevelKey, o.level);
+      if (o.scene.empty()) {
+        engine.LoadSceneNow(kGameplayScene);
+        return true;
+      }
+    } else {
+      std::printf("--level %d: there is no %s scene yet; opening the placeholder\n", o.level, kGameplayScene);
+    }
+  }
+  if (o.scene.empty()) {
+    engine.LoadFirstScene();
+    return true;
+  }
+  try {
+    engine.LoadSceneNow(o.scene);
+  } catch (const std::invalid_argument&) {
+    known.clear();
+    InBuild(engine, "", known);
+    std::fprintf(stderr, "skyfare: --scene: no scene named '%s' (build list: %s)\n", o.scene.c_str(),
+                 known.c_str());
+    return false;
+  }
+  return true;
+}
+
+void DescribeScene(const Engine& engine) {
+  std::size_t active = 0;
+  std::string names;
+  engine.ForEachObject([&](GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    ++active;
+    if (!go.transform().parent()) names += (names.empty() ? "" : ", ") + go.name;
+  });
+  std::printf("scene '%s': %zu objects (%zu active); roots: %s\n", engine.activeScene().name.c_str(),
+              engine.ObjectCount(), active, names.c_str());
+}
+
+Button* FindButton(std::string_view name) {
+  if (UiSystem* ui = UiSystem::Find())
+    for (Selectable* s : ui->selectables())
+      if (auto* b = dynamic_cast<Button*>(s); b && b->gameObject().name == name) return b;
+  return nullptr;
+}
+
+// The default headless run: some seconds of the scene and one click on its button, told on stdout.
+int RunDemo(Engine& engine, int frames) {
+  ScriptedInput input;
+  engine.input().AddSource(&input);
+  const bool timed = frames == 0;
+  const int total = timed ? static_cast<int>(std::lround(kHeadlessSeconds / kFrameTime)) : frames;
+  const int clickFrame = timed ? static_cast<int>(kHeadlessClickAt / kFrameTime) : -1;
+  for (int f = 0; f < total && !Application::IsQuitRequested(); ++f) {
+    if (f == clickFrame) {
+      if (Button* b = FindButton(kPlaceholderButton)) {
+        UiSystem::Get().Layout(Screen::width(), Screen::height());
+        input.Click(b->screenRect().center());
+      }
+    }
+    engine.Frame();
+  }
+  engine.input().RemoveSource(&input);
+
+  const TimeState& t = engine.time();
+  std::printf("headless run: %llu frames, %.2f s of virtual time\n",
+              static_cast<unsigned long long>(t.frameCount), t.unscaledTime);
+  DescribeScene(engine);
+  const UiSystem* ui = UiSystem::Find();
+  std::printf("clicks delivered: %llu\n", static_cast<unsigned long long>(ui ? ui->clickCount() : 0));
+  if (GameObject* label = GameObject::Find(kPlaceholderLabel))
+    if (const Text* text = label->GetComponent<Text>()) std::printf("label: \"%s\"\n", text->text.c_str());
+  if (const AudioSystem* audio = AudioSystem::Find())
+    std::printf("audio: %zu sources, %llu samples mixed without a device\n", audio->Sources().size(),
+                static_cast<unsigned long long>(audio->stats().samplesMixed));
+  return 0;
+}
+
+int RunHeadless(Engine& engine, const AppOptions& o) {
+  if (o.script.empty()) return RunDemo(engine, o.frames);
+  ScriptRunner runner(engine);
+  if (!runner.LoadFile(o.script)) {
+    std::fprintf(stderr, "skyfare: %s\n", runner.message().c_str());
+    return 2;
+  }
+  runner.RunToEnd();
+  return runner.exitCode();
+}
+
+int RunWindow(Engine& engine, const AppOptions& o) {
+  WindowConfig config;
+  config.width = o.width;
+  config.height = o.height;
+  config.fullscreen = o.fullscreen;
+  std::string error;
+  std::unique_ptr<Window> window = Window::Open(config, error);
+  if (!window) {
+    std::fprintf(stderr, "skyfare: cannot open a window: %s\n", error.c_str());
+    if (error.find("--headless") == std::string::npos)
+      std::fprintf(stderr, "skyfare: run with --headless to play without a window\n");
+    return 1;
+  }
+  AudioSystem::Get().OpenDevice();
+
+  std::unique_ptr<ScriptRunner> runner;
+  if (!o.script.empty()) {
+    ScriptRunnerOptions ro;
+    Window* w = window.get();
+    ro.screenshot = [w](const std::string& path) { return w->SaveScreenshot(path); };
+    runner = std::make_unique<ScriptRunner>(engine, ro);
+    if (!runner->LoadFile(o.script)) {
+      std::fprintf(stderr, "skyfare: %s\n", runner->message().c_str());
+      return 2;
+    }
+  }
+
+  int frames = 0;
+  window->FrameSeconds();
+  while (true) {
+    if (runner && runner->Advance() != ScriptRunner::Status::Running) break;
+    if (!window->PumpEvents()) {
+      if (runner) {
+        std::fprintf(stderr, "skyfare: the window closed before the script ended\n");
+        return 1;
+      }
+      break;
+    }
+    engine.Frame(window->FrameSeconds());
+    window->Present();
+    if (o.frames > 0 && ++frames >= o.frames) break;
+  }
+  if (!o.screenshot.empty()) {
+    if (!window->SaveScreenshot(o.screenshot)) return 1;
+    std::printf("screenshot: %s (%d frames, %dx%d)\n", o.screenshot.c_str(), frames, window->width(),
+                window->height());
+  }
+  return runner ? runner->exitCode() : 0;
+}
+
+}  // namespace
+
+int RunApp(const AppOptions& o) {
+  if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
+  if (Paths::EnsureDirectory(Paths::StateDir())) Log::SetFile(Paths::LogFile());
+  EngineConfig config;
+  config.virtualClock = o.headless;
+  config.frameTime = kFrameTime;
+  if (Paths::EnsureDirectory(Paths::DataDir())) {
+    config.storePath = Paths::StoreFile();
+  } else {
+    Log::Warning("Cannot create " + Paths::DataDir() + "; progress is kept in memory only");
+  }
+
+  int code = 0;
+  {
+    Engine engine(config);
+    RegisterScenes(engine);
+    if (o.autopilot) std::printf("--autopilot: not wired yet; playing without it\n");
+    if (!OpenFirstScene(engine, o)) {
+      code = 2;
+    } else {
+      try {
+        code = o.headless ? RunHeadless(engine, o) : RunWindow(engine, o);
+      } catch (const std::exception& e) {
+        Log::Error(std::string("Fatal: ") + e.what());
+        code = 1;
+      }
+    }
+  }
+  Log::SetFile("");
+  return code;
+}
+
+}  // namespace skyfare

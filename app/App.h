@@ -1,0 +1,11 @@
+#pragma once
+
+#include "CommandLine.h"
+
+namespace skyfare {
+
+/// Runs the game as the options say and returns the process exit code: 0 done, 1 a failed
+/// script check or a window that cannot open, 2 a bad scene name or a script that cannot be read.
+int RunApp(const AppOptions& options);
+
+}  // namespace skyfare

@@ -1,0 +1,207 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PlaneCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "physics/BulletBaseline.h"
+
+using engine::GameObject;
+using engine::Vector3;
+using engine::detail::BulletAllocationCount;
+using engine::detail::CityLayout;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr int kBuildings = 500;
+constexpr int kTriggers = 20;
+constexpr int kWarmUpSteps = 200;
+
+/// Counts the trigger calls the body's object gets, as game code listening would.
+struct TriggerCounter : engine::Behaviour {
+  int calls = 0;
+  void OnTriggerEnter(engine::Collider&) override { ++calls; }
+  void OnTriggerStay(engine::Collider&) override { ++calls; }
+  void OnTriggerExit(engine::Collider&) override { ++calls; }
+};
+
+/// The hover pads of the bike: four rays down, a force at each pad.
+struct Hover {
+  engine::Rigidbody* body = nullptr;
+  std::vector<engine::Transform*> pads;
+  float force = 0.0f;
+  float height = 0.0f;
+  void Apply() const {
+    for (engine::Transform* pad : pads) {
+      const Vector3 at = pad->position();
+      if (auto hit = engine::Physics::Raycast(at, Vector3::Down(), height))
+        body->AddForceAtPosition(Vector3::Up() * (force * (1.0f - hit->distance / height)), at);
+    }
+  }
+};
+
+struct HoverPads : engine::Behaviour {
+  Hover hover;
+  void FixedUpdate() override { hover.Apply(); }
+};
+
+/// The same city through the engine: game objects with colliders, a Rigidbody bike.
+class WrappedCity {
+ public:
+  WrappedCity(const CityLayout& city, bool padsAsComponent) {
+    engine::EngineConfig config;
+    config.frameTime = kStep;  // one fixed step per frame
+    engine::Log::SetStderr(false);
+    m_engine = std::make_unique<engine::Engine>(config);
+    GameObject::Create("Ground").AddComponent<engine::PlaneCollider>();
+    for (const auto& b : city.buildings) {
+      GameObject& go = GameObject::Create("Building");
+      go.transform().SetPosition(b.center);
+      go.AddComponent<engine::BoxCollider>().SetSize(b.size);
+    }
+    for (const auto& t : city.triggers) {
+      GameObject& go = GameObject::Create("Zone");
+      go.transform().SetPosition(t.center);
+      auto& box = go.AddComponent<engine::BoxCollider>();
+      box.SetSize(t.size);
+      box.SetIsTrigger(true);
+    }
+    GameObject& bike = GameObject::Create("Bike");
+    bike.transform().SetPosition(city.bodyStart);
+    bike.AddComponent<engine::BoxCollider>().SetSize(city.bodySize);
+    auto& rb = bike.AddComponent<engine::Rigidbody>();
+    rb.SetMass(city.mass);
+    rb.SetDrag(city.drag);
+    rb.SetAngularDrag(city.angularDrag);
+    counter = &bike.AddComponent<TriggerCounter>();
+    hover = Hover{&rb, {}, city.hoverForce, city.hoverHeight};
+    for (const Vector3& p : city.hoverPoints) {
+      GameObject& pad = GameObject::Create("Pad", &bike.transform());
+      pad.transform().SetLocalPosition(p);
+      hover.pads.push_back(&pad.transform());
+    }
+    if (padsAsComponent) bike.AddComponent<HoverPads>().hover = hover;
+    world = &m_engine->GetSubsystem<engine::PhysicsWorld>();
+    bikeTransform = &bike.transform();
+  }
+  ~WrappedCity() {
+    m_engine.reset();
+    engine::Log::SetStderr(true);
+  }
+
+  /// The physics step as the engine runs it, without the rest of the frame.
+  void Step() {
+    hover.Apply();
+    world->FixedStep(kStep);
+  }
+  void Frame() { m_engine->Frame(); }
+
+  engine::PhysicsWorld* world = nullptr;
+  engine::Transform* bikeTransform = nullptr;
+  TriggerCounter* counter = nullptr;
+  Hover hover;
+
+ private:
+  std::unique_ptr<engine::Engine> m_engine;
+};
+
+template <class F>
+void ReportAllocations(benchmark::State& state, F&& run) {
+  engine::detail::CountBulletAllocations();
+  const std::uint64_t news = skyfare::bench::AllocationCount();
+  const std::uint64_t bullet = BulletAllocationCount();
+  run();
+  const double n = static_cast<double>(state.iterations());
+  state.counters["allocs/step"] = static_cast<double>(skyfare::bench::AllocationCount() - news) / n;
+  state.counters["bullet allocs/step"] = static_cast<double>(BulletAllocationCount() - bullet) / n;
+}
+
+void BM_BulletCityStep(benchmark::State& state) {
+  const int triggers = static_cast<int>(state.range(0));
+  engine::detail::CountBulletAllocations();
+  engine::detail::BulletBaseline raw(engine::detail::MakeCity(kBuildings, triggers));
+  for (int i = 0; i < kWarmUpSteps; ++i) raw.Step(kStep);
+  ReportAllocations(state, [&] {
+    for (auto _ : state) raw.Step(kStep);
+  });
+  state.counters["height"] = raw.bodyPosition().y;
+  state.counters["overlaps"] = raw.triggerOverlaps();
+}
+BENCHMARK(BM_BulletCityStep)->Arg(0)->Arg(kTriggers)->ArgName("triggers");
+
+void BM_PhysicsWorldCityStep(benchmark::State& state) {
+  const int triggers = static_cast<int>(state.range(0));
+  engine::detail::CountBulletAllocations();
+  WrappedCity city(engine::detail::MakeCity(kBuildings, triggers), false);
+  for (int i = 0; i < kWarmUpSteps; ++i) city.Step();
+  ReportAllocations(state, [&] {
+    for (auto _ : state) city.Step();
+  });
+  state.counters["height"] = city.bikeTransform->position().y;
+  state.counters["trigger calls/step"] = static_cast<double>(city.counter->calls) / (state.iterations() + kWarmUpSteps);
+}
+BENCHMARK(BM_PhysicsWorldCityStep)->Arg(0)->Arg(kTriggers)->ArgName("triggers");
+
+// Both worlds stepped in turn in one loop, each step timed on its own: the medians and their
+// ratio come from the same moments of the same run.
+void BM_PhysicsWorldVsBullet(benchmark::State& state) {
+  const int triggers = static_cast<int>(state.range(0));
+  engine::detail::CountBulletAllocations();
+  const CityLayout layout = engine::detail::MakeCity(kBuildings, triggers);
+  engine::detail::BulletBaseline raw(layout);
+  WrappedCity city(layout, false);
+  for (int i = 0; i < kWarmUpSteps; ++i) {
+    raw.Step(kStep);
+    city.Step();
+  }
+  std::vector<double> wrapped, bullet;
+  wrapped.reserve(1 << 20);
+  bullet.reserve(1 << 20);
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    city.Step();
+    const auto t1 = Clock::now();
+    raw.Step(kStep);
+    const auto t2 = Clock::now();
+    if (wrapped.size() < wrapped.capacity()) {
+      wrapped.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      bullet.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    }
+  }
+  auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double w = median(wrapped);
+  const double b = median(bullet);
+  state.counters["wrapper us"] = w;
+  state.counters["bullet us"] = b;
+  state.counters["ratio"] = w / b;
+  state.counters["height diff"] = city.bikeTransform->position().y - raw.bodyPosition().y;
+}
+BENCHMARK(BM_PhysicsWorldVsBullet)->Arg(0)->Arg(kTriggers)->ArgName("triggers");
+
+// A whole engine frame of the same city: the step above plus the frame loop around it.
+void BM_EngineFrameCity(benchmark::State& state) {
+  engine::detail::CountBulletAllocations();
+  WrappedCity city(engine::detail::MakeCity(kBuildings, kTriggers), true);
+  for (int i = 0; i < kWarmUpSteps; ++i) city.Frame();
+  ReportAllocations(state, [&] {
+    for (auto _ : state) city.Frame();
+  });
+  state.counters["height"] = city.bikeTransform->position().y;
+}
+BENCHMARK(BM_EngineFrameCity);
+
+}  // namespace

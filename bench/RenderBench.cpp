@@ -1,0 +1,312 @@
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/UiDrawList.h"
+#include "render/gl/GlRenderer.h"
+#include "render/gl/UiPass.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kBoxes = 2000;
+constexpr int kLabels = 200;
+
+/// An offscreen 1280x720 window on a virtual-clock engine, with a city of boxes on a ground plane
+/// seen by a camera from above and behind; or nothing when no GL context can be made.
+struct RenderWorld {
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<Window> window;
+  std::string error;
+
+  explicit RenderWorld(int boxes) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Log::SetStderr(false);
+    engine = std::make_unique<Engine>();
+    window = Window::Open(WindowConfig{.width = 1280, .height = 720, .vsync = false}, error);
+    if (!window) return;
+    auto& cam = GameObject::Create("Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition({0, 30, -45});
+    cam.transform().LookAt({0, 0, 20});
+    cam.AddComponent<Camera>();
+    auto& sun = GameObject::Create("Sun");
+    sun.transform().SetEulerAngles({50, -30, 0});
+    sun.AddComponent<Light>();
+    RenderSettings::fog = !getenv("NOFOG");
+    auto& ground = GameObject::Create("Ground");
+    ground.transform().SetLocalScale({20, 1, 20});
+    ground.AddComponent<MeshRenderer>(Mesh::Plane(), Color(0.3f, 0.55f, 0.3f));
+    const int columns = 50;
+    for (int i = 0; i < boxes; ++i) {
+      auto& b = GameObject::Create("Box");
+      float x = static_cast<float>(i % columns) * 1.6f - 40.0f;
+      float z = static_cast<float>(i / columns) * 1.6f - 5.0f;
+      float h = 0.5f + static_cast<float>((i * 7919) % 13) * 0.25f;
+      b.transform().SetPosition({x, h * 0.5f, z});
+      b.transform().SetLocalScale({1.0f, h, 1.0f});
+      b.AddComponent<MeshRenderer>(Mesh::Box(), Color(0.5f + 0.04f * static_cast<float>(i % 12), 0.6f, 0.7f));
+    }
+  }
+  ~RenderWorld() {
+    window.reset();
+    engine.reset();
+    Log::SetStderr(true);
+  }
+  detail::GlRenderer& renderer() { return engine->GetSubsystem<detail::GlRenderer>(); }
+  void FullFrame() {
+    window->PumpEvents();
+    engine->Frame();
+    window->Present();
+    renderer().Finish();
+  }
+};
+
+// The whole frame through the engine: transforms read, culling, instance upload, one instanced
+// draw per mesh, UI pass, blit and swap, waiting for the rasteriser to finish.
+void BM_RenderFrame_2000Boxes(benchmark::State& state) {
+  RenderWorld w(kBoxes);
+  if (!w.window) {
+    state.SkipWithError(("no GL context: " + w.error).c_str());
+    return;
+  }
+  for (int i = 0; i < 10; ++i) w.FullFrame();
+  std::uint64_t allocs = 0;
+  for (auto _ : state) {
+    std::uint64_t before = skyfare::bench::AllocationCount();
+    w.FullFrame();
+    allocs += skyfare::bench::AllocationCount() - before;
+  }
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+  state.counters["drawn"] = w.renderer().stats().instances;
+  state.counters["draws"] = w.renderer().stats().drawCalls;
+}
+BENCHMARK(BM_RenderFrame_2000Boxes)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+const char* kRawVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProjection;
+flat out vec4 vColor;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec3 n = normalize(mat3(model) * aNormal);
+  vColor = vec4(iColor.rgb * (0.4 + 0.6 * max(dot(n, vec3(0.5, 0.7, 0.3)), 0.0)), 1.0);
+  gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
+}
+)";
+const char* kRawFragment = R"(#version 330 core
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Baseline: the same scene (boxes and ground) as one instanced draw per mesh from buffers filled
+// once, straight into the window's framebuffer: the GPU side with no engine around it.
+void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
+  RenderWorld w(kBoxes);
+  if (!w.window) {
+    state.SkipWithError(("no GL context: " + w.error).c_str());
+    return;
+  }
+  w.engine->Frame();  // the camera and objects are live
+  Camera* cam = Camera::main();
+  Matrix4x4 vp = cam->projectionMatrix() * cam->worldToCameraMatrix();
+  w.renderer().Shutdown();  // Present now only swaps
+  auto compile = [](GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    return s;
+  };
+  GLuint prog = glCreateProgram();
+  glAttachShader(prog, compile(GL_VERTEX_SHADER, kRawVertex));
+  glAttachShader(prog, compile(GL_FRAGMENT_SHADER, kRawFragment));
+  glLinkProgram(prog);
+
+  struct RawMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0, inst = 0;
+    GLsizei indices = 0, count = 0;
+  };
+  auto build = [](const Mesh& mesh) {
+    RawMesh r;
+    std::vector<float> verts;
+    for (std::size_t i = 0; i < mesh.vertices().size(); ++i) {
+      Vector3 p = mesh.vertices()[i], n = mesh.normals()[i];
+      verts.insert(verts.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    std::vector<float> instances;
+    for (MeshRenderer* mr : MeshRenderer::all()) {
+      if (mr->mesh.get() != &mesh) continue;
+      Matrix4x4 m = mr->transform().localToWorldMatrix();
+      instances.insert(instances.end(), &m.m[0][0], &m.m[0][0] + 16);
+      instances.insert(instances.end(), {mr->color.r, mr->color.g, mr->color.b, 1.0f});
+    }
+    glGenVertexArrays(1, &r.vao);
+    glBindVertexArray(r.vao);
+    glGenBuffers(1, &r.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, r.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * 4), verts.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
+    glGenBuffers(1, &r.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * 4), mesh.indices().data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &r.inst);
+    glBindBuffer(GL_ARRAY_BUFFER, r.inst);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * 4), instances.data(), GL_STATIC_DRAW);
+    for (GLuint a = 0; a < 5; ++a) {
+      glEnableVertexAttribArray(2 + a);
+      glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, 80,
+                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(a) * 16));
+      glVertexAttribDivisor(2 + a, 1);
+    }
+    r.indices = static_cast<GLsizei>(mesh.indices().size());
+    r.count = static_cast<GLsizei>(instances.size() / 20);
+    return r;
+  };
+  RawMesh meshes[] = {build(*Mesh::Box()), build(*Mesh::Plane())};
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, 1280, 720);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glUseProgram(prog);
+  glUniformMatrix4fv(glGetUniformLocation(prog, "uViewProjection"), 1, GL_FALSE, &vp.m[0][0]);
+  auto frame = [&] {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0.6f, 0.7f, 0.8f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(prog);
+    for (const RawMesh& m : meshes) {
+      glBindVertexArray(m.vao);
+      glDrawElementsInstanced(GL_TRIANGLES, m.indices, GL_UNSIGNED_INT, nullptr, m.count);
+    }
+    w.window->Present();
+    glFinish();
+  };
+  // No engine frames run in this loop: the engine's renderer stays out.
+  for (int i = 0; i < 10; ++i) frame();
+  for (auto _ : state) frame();
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  for (RawMesh& m : meshes) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteBuffers(1, &m.inst);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+  glDeleteProgram(prog);
+}
+BENCHMARK(BM_RawGlInstancedDraw_2000Boxes)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void FillLabels(UiDrawList& list, bool text) {
+  list.Clear();
+  char buf[48];
+  for (int i = 0; i < kLabels; ++i) {
+    Rect r(static_cast<float>(20 + (i % 5) * 250), static_cast<float>(10 + (i / 5) * 17), 240, 16);
+    if (text) {
+      std::snprintf(buf, sizeof(buf), "Fare %03d: 12.50 credits", i);
+      list.AddText(r, buf, 16.0f + static_cast<float>(i % 3) * 4.0f, Color::White(), TextAnchor::MiddleLeft);
+    } else {
+      list.AddQuad(r, Color(0, 0, 0, 0.5f));
+    }
+  }
+}
+
+// Main-thread CPU time of building the UI pass's vertices for 200 labels of about 24 characters
+// at three sizes; the baseline builds 200 flat quads.
+void UiBuild(benchmark::State& state, bool text) {
+  RenderWorld w(0);
+  if (!w.window) {
+    state.SkipWithError(("no GL context: " + w.error).c_str());
+    return;
+  }
+  detail::UiPass& ui = w.renderer().uiPass();
+  UiDrawList list;
+  FillLabels(list, text);
+  for (int i = 0; i < 3; ++i) {
+    ui.Begin(1280, 720);
+    ui.Add(list);
+  }
+  std::uint64_t allocs = 0;
+  for (auto _ : state) {
+    std::uint64_t before = skyfare::bench::AllocationCount();
+    ui.Begin(1280, 720);
+    ui.Add(list);
+    allocs += skyfare::bench::AllocationCount() - before;
+  }
+  state.counters["quads"] = static_cast<double>(ui.quadCount());
+  state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+}
+void BM_UiBuild_200Labels(benchmark::State& state) { UiBuild(state, true); }
+void BM_UiBuild_200Quads(benchmark::State& state) { UiBuild(state, false); }
+BENCHMARK(BM_UiBuild_200Labels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiBuild_200Quads)->Unit(benchmark::kMicrosecond);
+
+// Main-thread CPU time of a whole engine frame whose only content is the UI: with 200 labels
+// (build, upload, submit), and the baseline frame with no UI. The wait for the rasteriser is
+// left out of the timing.
+void UiFrame(benchmark::State& state, bool labels) {
+  RenderWorld w(0);
+  if (!w.window) {
+    state.SkipWithError(("no GL context: " + w.error).c_str());
+    return;
+  }
+  UiDrawList list;
+  FillLabels(list, true);
+  if (labels) w.renderer().SetExtraUi(&list);
+  for (int i = 0; i < 5; ++i) w.FullFrame();
+  for (auto _ : state) {
+    w.engine->Frame();
+    state.PauseTiming();
+    w.window->Present();
+    w.renderer().Finish();
+    state.ResumeTiming();
+  }
+  w.renderer().SetExtraUi(nullptr);
+}
+void BM_UiFrame_200Labels(benchmark::State& state) { UiFrame(state, true); }
+void BM_UiFrame_NoUi(benchmark::State& state) { UiFrame(state, false); }
+BENCHMARK(BM_UiFrame_200Labels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiFrame_NoUi)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+namespace {
+void BM_TmpBlitSwap(benchmark::State& state) {
+  engine::detail::GlRenderer* r = nullptr;
+  RenderWorld w(0);
+  r = &w.renderer();
+  bool blit = state.range(0);
+  if (!blit) r->Shutdown();
+  for (auto _ : state) {
+    w.window->Present();
+    glFinish();
+  }
+}
+BENCHMARK(BM_TmpBlitSwap)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+}

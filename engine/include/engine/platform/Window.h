@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct WindowConfig {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  /// Swap on vertical blank, or hold frames to 60 Hz where vsync is unavailable. False: uncapped.
+  bool vsync = true;
+  std::string title = "Skyfare";
+};
+
+namespace detail {
+struct WindowState;
+}
+
+/// The game's window: an OpenGL 3.3 core context, the renderer that draws the current engine's
+/// scene into it, and the input devices (keyboard, mouse, touch, game controllers) fed into
+/// the engine's input. Needs a current Engine; at most one window at a time.
+class Window {
+ public:
+  /// Null and a reason in `error` when no window can be made (no display, no OpenGL 3.3).
+  static std::unique_ptr<Window> Open(const WindowConfig& config, std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  /// Handles pending events: input devices, resize, focus loss (all input released), F3 frame-time
+  /// overlay, F11 fullscreen, F12 screenshot into Paths::ScreenshotDir(). False once the user
+  /// closed the window or Application::Quit() was called.
+  bool PumpEvents();
+  /// Shows the frame the renderer drew; waits for vsync or the 60 Hz limiter.
+  void Present();
+  /// PNG of the last rendered frame. False (with a log line) when it cannot be written.
+  bool SaveScreenshot(const std::string& path);
+  /// RGBA8 pixels of the last rendered frame, rows bottom-up.
+  bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+  void SetFullscreen(bool value);
+  bool fullscreen() const;
+  int width() const;
+  int height() const;
+  /// Real seconds since the previous call (the first call: since Open).
+  float FrameSeconds();
+  /// Name of the SDL video driver in use ("x11", "wayland", "offscreen").
+  std::string driver() const;
+
+ private:
+  Window();
+  std::unique_ptr<detail::WindowState> m_state;
+};
+
+}  // namespace engine

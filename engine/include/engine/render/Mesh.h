@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+namespace detail {
+struct MeshBuilder;
+}
+
+/// Triangles with one normal per vertex. Procedural shapes are shared, flat-shaded (faces do
+/// not share vertices) and wound clockwise seen from outside: cross(b - a, c - a) points out.
+class Mesh {
+ public:
+  enum class Shape : std::uint8_t { Custom, Box, Cylinder, Sphere, Capsule, Plane, Quad, Arrow };
+
+  /// 1x1x1 centred on the origin.
+  static std::shared_ptr<const Mesh> Box();
+  /// Radius 0.5, height 2 along y, centred.
+  static std::shared_ptr<const Mesh> Cylinder();
+  /// Diameter 1, centred.
+  static std::shared_ptr<const Mesh> Sphere();
+  /// Radius 0.5, height 2 along y (caps included), centred.
+  static std::shared_ptr<const Mesh> Capsule();
+  /// 10x10 in the xz plane facing +y.
+  static std::shared_ptr<const Mesh> Plane();
+  /// 1x1 in the xy plane facing -z (towards a camera that looks along +z).
+  static std::shared_ptr<const Mesh> Quad();
+  /// Length 1 from the origin along +z: a shaft and a head.
+  static std::shared_ptr<const Mesh> Arrow();
+
+  /// A custom mesh; `indices` three per triangle, out-of-range ones are dropped with a log line.
+  /// Missing normals are computed per face.
+  static std::shared_ptr<Mesh> Create(std::vector<Vector3> vertices, std::vector<std::uint32_t> indices,
+                                      std::vector<Vector3> normals = {});
+
+  Shape shape() const { return m_shape; }
+  const std::vector<Vector3>& vertices() const { return m_vertices; }
+  const std::vector<Vector3>& normals() const { return m_normals; }
+  const std::vector<std::uint32_t>& indices() const { return m_indices; }
+  /// Local bounds.
+  Vector3 boundsMin() const { return m_min; }
+  Vector3 boundsMax() const { return m_max; }
+  /// Identity for the renderer's buffer cache.
+  std::uint64_t uid() const { return m_uid; }
+  std::string name;
+
+  Mesh();
+
+ private:
+  friend struct detail::MeshBuilder;
+  void Finish();
+
+  Shape m_shape = Shape::Custom;
+  std::vector<Vector3> m_vertices;
+  std::vector<Vector3> m_normals;
+  std::vector<std::uint32_t> m_indices;
+  Vector3 m_min;
+  Vector3 m_max;
+  std::uint64_t m_uid;
+};
+
+}  // namespace engine

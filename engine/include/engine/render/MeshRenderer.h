@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+/// Draws `mesh` with the object's transform in a flat colour, lit by the scene's light.
+/// Disabled (or on an inactive object) it draws nothing.
+class MeshRenderer final : public Behaviour {
+ public:
+  MeshRenderer() = default;
+  explicit MeshRenderer(std::shared_ptr<const Mesh> m, Color c = Color::White())
+      : mesh(std::move(m)), color(c) {}
+  MeshRenderer(const MeshRenderer& other) : Behaviour(other), mesh(other.mesh), color(other.color) {}
+
+  std::shared_ptr<const Mesh> mesh;
+  Color color = Color::White();
+
+  /// Enabled renderers on active objects; the renderer reads this each frame.
+  static const std::vector<MeshRenderer*>& all();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  std::int32_t m_registryIndex = -1;
+};
+
+}  // namespace engine

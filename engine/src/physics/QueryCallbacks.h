@@ -1,0 +1,96 @@
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "physics/Proxies.h"
+
+namespace engine::detail {
+
+/// The collider behind a collision object, or behind one child of a body's compound.
+inline ColliderProxy* QueryProxy(const btCollisionObject& object, int childIndex) {
+  if (object.getUserIndex() == kColliderObject) return static_cast<ColliderProxy*>(object.getUserPointer());
+  if (object.getUserIndex() != kBodyObject) return nullptr;
+  const btCollisionShape* shape = object.getCollisionShape();
+  // A body with one collider at its centre uses that collider's shape directly.
+  if (!shape->isCompound()) return static_cast<ColliderProxy*>(shape->getUserPointer());
+  const auto* compound = static_cast<const btCompoundShape*>(shape);
+  if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
+  return static_cast<ColliderProxy*>(compound->getChildShape(childIndex)->getUserPointer());
+}
+
+inline bool PassesFilter(const ColliderProxy& p, int layerMask, QueryTriggerInteraction triggers) {
+  if (p.trigger && triggers == QueryTriggerInteraction::Ignore) return false;
+  return (static_cast<unsigned>(layerMask) & (1u << p.collider->gameObject().layer())) != 0;
+}
+
+/// Closest ray hit with layer and trigger filtering. A body passes the broad test as a whole;
+/// each child of its compound is filtered when the ray reaches it.
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+  RayCallback(int mask, QueryTriggerInteraction hitTriggers) : layerMask(mask), triggers(hitTriggers) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object->getUserIndex() == kBodyObject) return true;
+    const ColliderProxy* p = QueryProxy(*object, -1);
+    return p && PassesFilter(*p, layerMask, triggers);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    const btCollisionObject& object = *result.m_collisionObject;
+    ColliderProxy* p = nullptr;
+    if (object.getUserIndex() == kBodyObject) {
+      int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
+      p = QueryProxy(object, child);
+      if (!p || !PassesFilter(*p, layerMask, triggers)) return m_closestHitFraction;
+    } else {
+      p = QueryProxy(object, -1);
+    }
+    m_closestHitFraction = result.m_hitFraction;
+    m_collisionObject = &object;
+    hit = p;
+    normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                : object.getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    return result.m_hitFraction;
+  }
+
+  int layerMask;
+  QueryTriggerInteraction triggers;
+  ColliderProxy* hit = nullptr;
+  btVector3 normal{0, 0, 0};
+};
+
+/// Every collider touching a query shape, filtered like rays; duplicates are left to the caller.
+struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+  OverlapCallback(const btCollisionObject& self, int mask, QueryTriggerInteraction hitTriggers,
+                  std::vector<Collider*>& into)
+      : query(&self), layerMask(mask), triggers(hitTriggers), out(&into) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object->getUserIndex() == kBodyObject) return true;
+    const ColliderProxy* p = QueryProxy(*object, -1);
+    return p && PassesFilter(*p, layerMask, triggers);
+  }
+
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (point.getDistance() > 0.0f) return 0;
+    const bool firstIsQuery = w0->getCollisionObject() == query;
+    const btCollisionObject& other = *(firstIsQuery ? w1 : w0)->getCollisionObject();
+    ColliderProxy* p = QueryProxy(other, firstIsQuery ? index1 : index0);
+    if (p && PassesFilter(*p, layerMask, triggers)) out->push_back(p->collider);
+    return 0;
+  }
+
+  const btCollisionObject* query;
+  int layerMask;
+  QueryTriggerInteraction triggers;
+  std::vector<Collider*>* out;
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,302 @@
+#include "engine/platform/Window.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "SdlInput.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/render/Screen.h"
+#include "render/gl/DriverAllocations.h"
+#include "render/gl/GlRenderer.h"
+
+namespace engine {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kLimiterPeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
+constexpr const char* kNoDisplay = "no display: set DISPLAY (or WAYLAND_DISPLAY) or use --headless";
+
+bool IsVirtualDriver(const char* name) {
+  return name && (SDL_strcmp(name, "offscreen") == 0 || SDL_strcmp(name, "dummy") == 0);
+}
+
+std::string TimestampedName() {
+  auto now = std::chrono::system_clock::now();
+  std::time_t t = std::chrono::system_clock::to_time_t(now);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buf[64];
+  std::snprintf(buf, sizeof(buf), "skyfare-%04d%02d%02d-%02d%02d%02d-%03d.png", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
+  return buf;
+}
+
+}  // namespace
+
+namespace detail {
+
+struct WindowState {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  Engine* engine = nullptr;
+  GlRenderer* renderer = nullptr;
+  SdlInput input;
+  std::string driver;
+  bool videoUp = false;
+  bool limiter = false;
+  bool fullscreen = false;
+  bool closed = false;
+  Clock::time_point lastFrame = Clock::now();
+  Clock::time_point nextPresent = Clock::now();
+  std::vector<std::uint8_t> pixels;
+  std::vector<std::uint8_t> flipped;
+
+  // The engine and its renderer may be gone before the window: touch them only while they last.
+  GlRenderer* LiveRenderer() const {
+    if (!engine || Engine::CurrentOrNull() != engine) return nullptr;
+    return engine->FindSubsystem<GlRenderer>() == renderer ? renderer : nullptr;
+  }
+  void DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
+};
+
+}  // namespace detail
+
+Window::Window() : m_state(std::make_unique<detail::WindowState>()) {}
+
+Window::~Window() {
+  [[maybe_unused]] detail::DriverAllocations lookAway;
+  auto& s = *m_state;
+  if (s.context) SDL_GL_MakeCurrent(s.window, s.context);
+  if (detail::GlRenderer* r = s.LiveRenderer()) {
+    r->Shutdown();
+    s.engine->input().RemoveSource(&s.input);
+  }
+  if (s.context) SDL_GL_DeleteContext(s.context);
+  if (s.window) {
+    SDL_DestroyWindow(s.window);
+    Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+    Screen::SetFullScreenFlag(false);
+  }
+  if (s.videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+}
+
+std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error) {
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine) {
+    error = "a window needs a running engine";
+    return nullptr;
+  }
+  [[maybe_unused]] detail::DriverAllocations lookAway;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    error = std::string(kNoDisplay) + " (" + SDL_GetError() + ")";
+    return nullptr;
+  }
+  std::unique_ptr<Window> win(new Window());
+  auto& s = *win->m_state;
+  s.videoUp = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  s.driver = driver ? driver : "";
+  // SDL falls back to its offscreen driver when no display answers; only take it when asked for.
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if (IsVirtualDriver(driver) && !(requested && SDL_strcasecmp(requested, driver) == 0)) {
+    error = kNoDisplay;
+    return nullptr;
+  }
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The renderer draws into its own frame buffer; the window's needs no depth.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  int w = config.width > 0 ? config.width : Screen::kDefaultWidth;
+  int h = config.height > 0 ? config.height : Screen::kDefaultHeight;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!s.window) {
+    error = std::string("cannot create a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  s.context = SDL_GL_CreateContext(s.window);
+  if (!s.context) {
+    error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(s.window, s.context);
+  if (epoxy_gl_version() < 33) {
+    error = "OpenGL 3.3 is not available (found " + std::to_string(epoxy_gl_version()) + ")";
+    return nullptr;
+  }
+  s.fullscreen = config.fullscreen;
+  if (config.vsync) {
+    bool swapOk = SDL_GL_SetSwapInterval(1) == 0;
+    // The offscreen driver accepts a swap interval but has no display to wait for.
+    s.limiter = !swapOk || IsVirtualDriver(driver);
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+
+  int dw = 0, dh = 0;
+  s.DrawableSize(dw, dh);
+  Screen::SetSize(dw, dh);
+  Screen::SetFullScreenFlag(s.fullscreen);
+  s.engine = engine;
+  s.renderer = &engine->GetSubsystem<detail::GlRenderer>();
+  if (!s.renderer->Init(dw, dh, error)) {
+    error = "renderer: " + error;
+    s.renderer = nullptr;
+    return nullptr;
+  }
+  engine->input().AddSource(&s.input);
+  Log::Info("Window " + std::to_string(dw) + "x" + std::to_string(dh) + " on " + s.driver + ", " +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  s.lastFrame = Clock::now();
+  s.nextPresent = s.lastFrame;
+  return win;
+}
+
+bool Window::PumpEvents() {
+  auto& s = *m_state;
+  detail::GlRenderer* renderer = s.LiveRenderer();
+  int dw = 0, dh = 0;
+  s.DrawableSize(dw, dh);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        s.closed = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+          s.DrawableSize(dw, dh);
+          Screen::SetSize(dw, dh);
+          if (renderer) renderer->Resize(dw, dh);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          // Keys let go while another window has the focus never send us their key-up.
+          s.input.ReleaseAll();
+          if (renderer) s.engine->input().ReleaseAll();
+        } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          s.closed = true;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat) {
+          SDL_Scancode code = e.key.keysym.scancode;
+          if (code == SDL_SCANCODE_F3 && renderer) renderer->SetOverlay(!renderer->overlay());
+          if (code == SDL_SCANCODE_F11) SetFullscreen(!s.fullscreen);
+          if (code == SDL_SCANCODE_F12) {
+            std::string dir = Paths::ScreenshotDir();
+            if (Paths::EnsureDirectory(dir))
+              SaveScreenshot(dir + "/" + TimestampedName());
+            else
+              Log::Error("Screenshot: cannot create " + dir);
+          }
+        }
+        s.input.HandleEvent(e, dw, dh);
+        break;
+      default:
+        s.input.HandleEvent(e, dw, dh);
+        break;
+    }
+  }
+  return !s.closed && !Application::IsQuitRequested();
+}
+
+void Window::Present() {
+  auto& s = *m_state;
+  if (detail::GlRenderer* r = s.LiveRenderer()) {
+    int dw = 0, dh = 0;
+    s.DrawableSize(dw, dh);
+    r->BlitToWindow(dw, dh);
+  }
+  SDL_GL_SwapWindow(s.window);
+  if (s.limiter) {
+    auto now = Clock::now();
+    s.nextPresent += kLimiterPeriod;
+    if (s.nextPresent < now - kLimiterPeriod)
+      s.nextPresent = now;  // fell far behind: start afresh rather than race to catch up
+    else
+      std::this_thread::sleep_until(s.nextPresent);
+  }
+}
+
+bool Window::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  detail::GlRenderer* r = m_state->LiveRenderer();
+  return r && r->ReadPixels(rgba, width, height);
+}
+
+bool Window::SaveScreenshot(const std::string& path) {
+  auto& s = *m_state;
+  int w = 0, h = 0;
+  if (!ReadPixels(s.pixels, w, h)) {
+    Log::Error("Screenshot: no frame to save");
+    return false;
+  }
+  // PNG rows run top-down; ours bottom-up.
+  std::size_t row = static_cast<std::size_t>(w) * 4;
+  s.flipped.resize(s.pixels.size());
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&s.flipped[static_cast<std::size_t>(h - 1 - y) * row], &s.pixels[static_cast<std::size_t>(y) * row],
+                row);
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) Paths::EnsureDirectory(parent.string());
+  if (stbi_write_png(path.c_str(), w, h, 4, s.flipped.data(), static_cast<int>(row)) == 0) {
+    Log::Error("Screenshot: cannot write " + path);
+    return false;
+  }
+  Log::Info("Screenshot saved: " + path);
+  return true;
+}
+
+void Window::SetFullscreen(bool value) {
+  auto& s = *m_state;
+  if (SDL_SetWindowFullscreen(s.window, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("Fullscreen switch failed: ") + SDL_GetError());
+    return;
+  }
+  s.fullscreen = value;
+  Screen::SetFullScreenFlag(value);
+  int dw = 0, dh = 0;
+  s.DrawableSize(dw, dh);
+  Screen::SetSize(dw, dh);
+  if (detail::GlRenderer* r = s.LiveRenderer()) r->Resize(dw, dh);
+}
+
+bool Window::fullscreen() const { return m_state->fullscreen; }
+
+int Window::width() const {
+  int w = 0, h = 0;
+  m_state->DrawableSize(w, h);
+  return w;
+}
+
+int Window::height() const {
+  int w = 0, h = 0;
+  m_state->DrawableSize(w, h);
+  return h;
+}
+
+float Window::FrameSeconds() {
+  auto now = Clock::now();
+  float dt = std::chrono::duration<float>(now - m_state->lastFrame).count();
+  m_state->lastFrame = now;
+  if (detail::GlRenderer* r = m_state->LiveRenderer()) r->ReportFrameTime(dt);
+  return dt;
+}
+
+std::string Window::driver() const { return m_state->driver; }
+
+}  // namespace engine

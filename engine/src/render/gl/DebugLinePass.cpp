@@ -1,0 +1,96 @@
+#include "DebugLinePass.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "MeshPass.h"
+
+#if __has_include("engine/physics/DebugDraw.h")
+#include "engine/physics/DebugDraw.h"
+#define SKYFARE_HAS_DEBUG_DRAW 1
+#endif
+
+namespace engine::detail {
+
+namespace {
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+[[maybe_unused]] std::uint32_t Pack(Color c) {
+  auto b = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
+}
+
+}  // namespace
+
+DebugLinePass::DebugLinePass() { m_vertices.reserve(1024); }
+DebugLinePass::~DebugLinePass() = default;
+
+bool DebugLinePass::Init(std::string& error) {
+  if (!m_program.Build(kVertexShader, kFragmentShader, "debug lines", error)) return false;
+  m_uViewProjection = m_program.Uniform("uViewProjection");
+  glGenVertexArrays(1, &m_vao);
+  glGenBuffers(1, &m_vbo);
+  glBindVertexArray(m_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, rgba)));
+  glBindVertexArray(0);
+  return true;
+}
+
+void DebugLinePass::Release() {
+  m_program.Release();
+  if (m_vao) glDeleteVertexArrays(1, &m_vao);
+  if (m_vbo) glDeleteBuffers(1, &m_vbo);
+  m_vao = m_vbo = 0;
+  m_vboBytes = 0;
+}
+
+void DebugLinePass::Draw(const ViewState& view) {
+  m_vertices.clear();
+#ifdef SKYFARE_HAS_DEBUG_DRAW
+  for (const DebugLine& l : DebugDraw::Lines()) {
+    std::uint32_t c = Pack(l.color);
+    m_vertices.push_back({l.from.x, l.from.y, l.from.z, c});
+    m_vertices.push_back({l.to.x, l.to.y, l.to.z, c});
+  }
+#endif
+  if (m_vertices.empty()) return;
+  glBindVertexArray(m_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+  std::size_t bytes = m_vertices.size() * sizeof(Vertex);
+  if (bytes > m_vboBytes) m_vboBytes = std::max(bytes, m_vboBytes * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vboBytes), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_vertices.data());
+  m_program.Use();
+  glUniformMatrix4fv(m_uViewProjection, 1, GL_FALSE, &view.viewProjection.m[0][0]);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(m_vertices.size()));
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+}  // namespace engine::detail

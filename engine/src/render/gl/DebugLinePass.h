@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GlProgram.h"
+
+namespace engine::detail {
+
+struct ViewState;
+
+/// The debug lines recorded this frame (DebugDraw), drawn over the scene with depth testing.
+/// Draws nothing when the engine is built without them.
+class DebugLinePass {
+ public:
+  DebugLinePass();
+  ~DebugLinePass();
+  bool Init(std::string& error);
+  void Release();
+  void Draw(const ViewState& view);
+  int lineCount() const { return static_cast<int>(m_vertices.size() / 2); }
+
+ private:
+  struct Vertex {
+    float x, y, z;
+    std::uint32_t rgba;
+  };
+  GlProgram m_program;
+  int m_uViewProjection = -1;
+  unsigned m_vao = 0, m_vbo = 0;
+  std::size_t m_vboBytes = 0;
+  std::vector<Vertex> m_vertices;
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace engine::detail {
+
+class DebugLinePass;
+class GlRenderTarget;
+class GlTextureCache;
+class MeshPass;
+class SpritePass;
+class UiPass;
+
+/// The forward renderer: each enabled camera in depth order draws the mesh renderers (instanced,
+/// culled, lit), particles, sprites and debug lines; then the UI draw list and the frame-time overlay. Draws
+/// into its own framebuffer in the Render hook; the window shows it. Needs its GL context current
+/// for Init, Render and Shutdown; after Shutdown it draws nothing.
+class GlRenderer final : public Subsystem {
+ public:
+  struct Stats {
+    int cameras = 0;
+    int drawCalls = 0;
+    int instances = 0;
+    int culled = 0;
+    int sprites = 0;
+    int debugLines = 0;
+    int uiQuads = 0;
+  };
+
+  GlRenderer();
+  ~GlRenderer() override;
+
+  bool Init(int width, int height, std::string& error);
+  void Shutdown();
+  bool ready() const { return m_ready; }
+  /// Drawable size; the frame buffer follows it.
+  void Resize(int width, int height);
+  int width() const { return m_width; }
+  int height() const { return m_height; }
+
+  void Render() override;
+  void BlitToWindow(int windowWidth, int windowHeight);
+  bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+  /// Waits until the GPU finished every command (benchmarks).
+  void Finish();
+
+  /// A list drawn over the UI every frame until cleared (tests, tools); null removes it.
+  void SetExtraUi(const UiDrawList* list) { m_extraUi = list; }
+  void SetOverlay(bool on) { m_overlay = on; }
+  bool overlay() const { return m_overlay; }
+  /// Real seconds of the last frame, for the overlay.
+  void ReportFrameTime(float seconds);
+  const Stats& stats() const { return m_stats; }
+  UiPass& uiPass() { return *m_ui; }
+
+ private:
+  void DrawOverlay();
+
+  std::unique_ptr<GlRenderTarget> m_target;
+  std::unique_ptr<GlTextureCache> m_textures;
+  std::unique_ptr<MeshPass> m_meshes;
+  std::unique_ptr<SpritePass> m_sprites;
+  std::unique_ptr<UiPass> m_ui;
+  std::unique_ptr<DebugLinePass> m_lines;
+  std::vector<Camera*> m_cameras;
+  const UiDrawList* m_extraUi = nullptr;
+  UiDrawList m_overlayList;
+  std::array<float, 120> m_frameTimes{};
+  std::size_t m_frameIndex = 0;
+  std::size_t m_frameSamples = 0;
+  char m_overlayText[96] = {};
+  Stats m_stats;
+  int m_width = 1, m_height = 1;
+  bool m_ready = false;
+  bool m_overlay = false;
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,328 @@
+#include "MeshPass.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleBurst.h"
+
+namespace engine::detail {
+
+namespace {
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform mat4 uView;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+flat out vec4 vColor;
+out vec3 vViewPosition;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  // Normals of a scaled object: M * (n / s^2) keeps them perpendicular without an inverse.
+  vec3 s2 = max(vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz)), vec3(1e-12));
+  vec3 n = normalize(mat3(model) * (aNormal / s2));
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vColor = vec4(iColor.rgb * (uAmbient + uLightColor * diffuse), iColor.a);
+  vViewPosition = (uView * world).xyz;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+flat in vec4 vColor;
+in vec3 vViewPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform int uFogOn;
+out vec4 fragColor;
+void main() {
+  vec3 c = vColor.rgb;
+  if (uFogOn != 0) {
+    float f = clamp((length(vViewPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+    c = mix(c, uFogColor, f);
+  }
+  fragColor = vec4(c, vColor.a);
+}
+)";
+
+// GPU buffers of meshes no renderer has drawn for this many frames are checked for expiry.
+constexpr std::uint64_t kExpiryInterval = 300;
+
+float ColumnLengthSq(const Matrix4x4& m, int c) {
+  return m.m[c][0] * m.m[c][0] + m.m[c][1] * m.m[c][1] + m.m[c][2] * m.m[c][2];
+}
+
+}  // namespace
+
+ViewState ViewState::For(const Camera& camera) {
+  ViewState v;
+  v.view = camera.worldToCameraMatrix();
+  v.viewProjection = camera.projectionMatrix() * v.view;
+  v.cameraPosition = camera.transform().position();
+  v.cameraRotation = camera.transform().rotation();
+  v.cullingMask = camera.cullingMask;
+  const Matrix4x4& m = v.viewProjection;
+  auto row = [&](int r, int c) { return m.m[c][r]; };
+  for (int i = 0; i < 6; ++i) {
+    int axis = i / 2;
+    float sign = (i % 2 == 0) ? 1.0f : -1.0f;
+    float len = 0.0f;
+    for (int c = 0; c < 4; ++c) v.planes[i][c] = row(3, c) + sign * row(axis, c);
+    len = Mathf::Sqrt(v.planes[i][0] * v.planes[i][0] + v.planes[i][1] * v.planes[i][1] +
+                      v.planes[i][2] * v.planes[i][2]);
+    if (len > 0.0f)
+      for (float& p : v.planes[i]) p /= len;
+  }
+  return v;
+}
+
+bool ViewState::SphereVisible(Vector3 c, float radius) const {
+  for (const auto& p : planes)
+    if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
+  return true;
+}
+
+MeshPass::MeshPass() : m_box(Mesh::Box()), m_quad(Mesh::Quad()) { m_batches.reserve(32); }
+MeshPass::~MeshPass() = default;
+
+bool MeshPass::Init(std::string& error) {
+  if (!m_program.Build(kVertexShader, kFragmentShader, "mesh", error)) return false;
+  m_uViewProjection = m_program.Uniform("uViewProjection");
+  m_uView = m_program.Uniform("uView");
+  m_uLightDir = m_program.Uniform("uLightDir");
+  m_uLightColor = m_program.Uniform("uLightColor");
+  m_uAmbient = m_program.Uniform("uAmbient");
+  m_uFogColor = m_program.Uniform("uFogColor");
+  m_uFogRange = m_program.Uniform("uFogRange");
+  m_uFogOn = m_program.Uniform("uFogOn");
+  glGenBuffers(1, &m_instanceVbo);
+  return true;
+}
+
+void MeshPass::Release() {
+  m_program.Release();
+  for (auto& [uid, g] : m_meshes) {
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+  }
+  m_meshes.clear();
+  if (m_instanceVbo) glDeleteBuffers(1, &m_instanceVbo);
+  m_instanceVbo = 0;
+  m_instanceBytes = 0;
+}
+
+MeshPass::GpuMesh* MeshPass::Upload(const std::shared_ptr<const Mesh>& mesh) {
+  auto it = m_meshes.find(mesh->uid());
+  if (it != m_meshes.end()) return &it->second;
+  GpuMesh g;
+  g.source = mesh;
+  g.indexCount = static_cast<int>(mesh->indices().size());
+  std::vector<float> interleaved;
+  interleaved.reserve(mesh->vertices().size() * 6);
+  for (std::size_t i = 0; i < mesh->vertices().size(); ++i) {
+    Vector3 p = mesh->vertices()[i];
+    Vector3 n = i < mesh->normals().size() ? mesh->normals()[i] : Vector3::Up();
+    interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+  }
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ibo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+               interleaved.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(std::uint32_t)),
+               mesh->indices().data(), GL_STATIC_DRAW);
+  for (int a = 2; a <= 6; ++a) {
+    glEnableVertexAttribArray(static_cast<GLuint>(a));
+    glVertexAttribDivisor(static_cast<GLuint>(a), 1);
+  }
+  glBindVertexArray(0);
+  return &m_meshes.emplace(mesh->uid(), g).first->second;
+}
+
+MeshPass::Batch& MeshPass::BatchFor(const Mesh& mesh, bool translucent) {
+  if (m_lastBatch < m_batches.size()) {
+    Batch& b = m_batches[m_lastBatch];
+    if (b.meshUid == mesh.uid() && b.translucent == translucent) return b;
+  }
+  for (std::size_t i = 0; i < m_batches.size(); ++i) {
+    Batch& b = m_batches[i];
+    if (b.meshUid == mesh.uid() && b.translucent == translucent) {
+      m_lastBatch = i;
+      return b;
+    }
+  }
+  // Reuse an idle batch (and its capacity) before growing the list.
+  for (std::size_t i = 0; i < m_batches.size(); ++i)
+    if (m_batches[i].instances.empty()) {
+      m_batches[i].meshUid = mesh.uid();
+      m_batches[i].mesh = &mesh;
+      m_batches[i].translucent = translucent;
+      m_lastBatch = i;
+      return m_batches[i];
+    }
+  m_batches.emplace_back();
+  Batch& b = m_batches.back();
+  b.meshUid = mesh.uid();
+  b.mesh = &mesh;
+  b.translucent = translucent;
+  m_lastBatch = m_batches.size() - 1;
+  return b;
+}
+
+void MeshPass::Add(const Mesh& mesh, const Matrix4x4& model, Color c) {
+  Batch& b = BatchFor(mesh, c.a < 0.999f);
+  b.mesh = &mesh;
+  Instance& inst = b.instances.emplace_back();
+  std::memcpy(inst.model, &model.m[0][0], sizeof(inst.model));
+  inst.color[0] = c.r, inst.color[1] = c.g, inst.color[2] = c.b, inst.color[3] = c.a;
+}
+
+void MeshPass::Collect(const ViewState& view) {
+  m_stats = {};
+  for (Batch& b : m_batches) b.instances.clear();
+  for (MeshRenderer* r : MeshRenderer::all()) {
+    if (!r->mesh) continue;
+    const GameObject& go = r->gameObject();
+    if (((view.cullingMask >> go.layer()) & 1u) == 0) continue;
+    const Mesh& mesh = *r->mesh;
+    Matrix4x4 model = r->transform().localToWorldMatrix();
+    Vector3 lo = mesh.boundsMin(), hi = mesh.boundsMax();
+    Vector3 center = model.MultiplyPoint3x4((lo + hi) * 0.5f);
+    float scale =
+        Mathf::Sqrt(std::max({ColumnLengthSq(model, 0), ColumnLengthSq(model, 1), ColumnLengthSq(model, 2)}));
+    if (!view.SphereVisible(center, (hi - lo).magnitude() * 0.5f * scale)) {
+      ++m_stats.culled;
+      continue;
+    }
+    if (m_meshes.find(mesh.uid()) == m_meshes.end()) Upload(r->mesh);
+    Add(mesh, model, r->color);
+  }
+  for (ParticleBurst* p : ParticleBurst::all()) {
+    if (p->aliveCount() == 0 || ((view.cullingMask >> p->gameObject().layer()) & 1u) == 0) continue;
+    bool quad = p->shape == ParticleBurst::Shape::Quad;
+    const auto& mesh = quad ? m_quad : m_box;
+    if (m_meshes.find(mesh->uid()) == m_meshes.end()) Upload(mesh);
+    // Quads face the camera; cubes keep the world axes.
+    Quaternion facing = quad ? view.cameraRotation : Quaternion::Identity();
+    for (int i = 0; i < p->aliveCount(); ++i) {
+      const ParticleBurst::Particle& q = p->particles()[i];
+      if (!view.SphereVisible(q.position, q.size)) continue;
+      Add(*mesh, Matrix4x4::TRS(q.position, facing, Vector3(q.size, q.size, q.size)), q.color);
+    }
+  }
+  if (++m_frame % kExpiryInterval == 0) DropExpiredMeshes();
+}
+
+void MeshPass::DropExpiredMeshes() {
+  for (auto it = m_meshes.begin(); it != m_meshes.end();) {
+    if (it->second.source.expired()) {
+      for (Batch& b : m_batches)
+        if (b.meshUid == it->first) b = Batch{};
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = m_meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void MeshPass::Draw(const ViewState& view) {
+  std::size_t total = 0;
+  for (const Batch& b : m_batches) total += b.instances.size();
+  if (total == 0) return;
+
+  glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+  std::size_t bytes = total * sizeof(Instance);
+  if (bytes > m_instanceBytes) m_instanceBytes = std::max(bytes, m_instanceBytes * 2);
+  // Orphaning keeps the driver from waiting on the previous frame's use of the buffer.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceBytes), nullptr, GL_STREAM_DRAW);
+  std::size_t offset = 0;
+  for (const Batch& b : m_batches) {
+    if (b.instances.empty()) continue;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
+                    static_cast<GLsizeiptr>(b.instances.size() * sizeof(Instance)), b.instances.data());
+    offset += b.instances.size() * sizeof(Instance);
+  }
+
+  m_program.Use();
+  glUniformMatrix4fv(m_uViewProjection, 1, GL_FALSE, &view.viewProjection.m[0][0]);
+  glUniformMatrix4fv(m_uView, 1, GL_FALSE, &view.view.m[0][0]);
+  Light* light = Light::main();
+  Vector3 dir = light ? light->direction() : Vector3(0, -1, 0);
+  Color lc = light ? light->color * light->intensity : Color::Black();
+  glUniform3f(m_uLightDir, dir.x, dir.y, dir.z);
+  glUniform3f(m_uLightColor, lc.r, lc.g, lc.b);
+  Color amb = RenderSettings::ambientLight;
+  glUniform3f(m_uAmbient, amb.r, amb.g, amb.b);
+  Color fog = RenderSettings::fogColor;
+  glUniform3f(m_uFogColor, fog.r, fog.g, fog.b);
+  glUniform2f(m_uFogRange, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+  glUniform1i(m_uFogOn, RenderSettings::fog ? 1 : 0);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Our meshes wind clockwise seen from outside, and view space maps straight to clip space.
+  glFrontFace(GL_CW);
+
+  for (int pass = 0; pass < 2; ++pass) {
+    bool translucent = pass == 1;
+    if (translucent) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
+    offset = 0;
+    for (const Batch& b : m_batches) {
+      if (b.instances.empty()) continue;
+      std::size_t start = offset;
+      offset += b.instances.size() * sizeof(Instance);
+      if (b.translucent != translucent) continue;
+      auto it = m_meshes.find(b.meshUid);
+      if (it == m_meshes.end()) continue;
+      glBindVertexArray(it->second.vao);
+      for (int a = 0; a < 5; ++a)
+        glVertexAttribPointer(
+            static_cast<GLuint>(2 + a), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<void*>(start + static_cast<std::size_t>(a) * 4 * sizeof(float)));
+      glDrawElementsInstanced(GL_TRIANGLES, it->second.indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(b.instances.size()));
+      ++m_stats.drawCalls;
+      m_stats.instances += static_cast<int>(b.instances.size());
+    }
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "GlProgram.h"
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace engine::detail {
+
+/// The view a pass draws for: matrices, frustum planes and the camera's layers.
+struct ViewState {
+  Matrix4x4 view;
+  Matrix4x4 viewProjection;
+  float planes[6][4];  // inward-facing frustum planes (a, b, c, d): a*x + b*y + c*z + d >= 0 inside
+  Vector3 cameraPosition;
+  Quaternion cameraRotation;
+  std::uint32_t cullingMask = 0xFFFFFFFFu;
+
+  static ViewState For(const Camera& camera);
+  /// False when the sphere lies wholly outside.
+  bool SphereVisible(Vector3 center, float radius) const;
+};
+
+/// Mesh renderers and particles, lit by one directional light with ambient and fog. Instances
+/// are grouped per mesh and drawn with one instanced call per mesh (and one more for meshes with
+/// translucent colours), after frustum culling.
+class MeshPass {
+ public:
+  struct Instance {
+    float model[16];
+    float color[4];
+  };
+  struct Stats {
+    int drawCalls = 0;
+    int instances = 0;
+    int culled = 0;
+  };
+
+  MeshPass();
+  ~MeshPass();
+  bool Init(std::string& error);
+  void Release();
+
+  void Collect(const ViewState& view);
+  void Draw(const ViewState& view);
+  const Stats& stats() const { return m_stats; }
+
+ private:
+  struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+    std::weak_ptr<const Mesh> source;
+  };
+  struct Batch {
+    std::uint64_t meshUid = 0;
+    const Mesh* mesh = nullptr;
+    bool translucent = false;
+    std::vector<Instance> instances;
+  };
+  Batch& BatchFor(const Mesh& mesh, bool translucent);
+  GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+  void Add(const Mesh& mesh, const Matrix4x4& model, Color c);
+  void DropExpiredMeshes();
+
+  GlProgram m_program;
+  int m_uViewProjection = -1, m_uView = -1, m_uLightDir = -1, m_uLightColor = -1, m_uAmbient = -1;
+  int m_uFogColor = -1, m_uFogRange = -1, m_uFogOn = -1;
+  unsigned m_instanceVbo = 0;
+  std::size_t m_instanceBytes = 0;
+  std::unordered_map<std::uint64_t, GpuMesh> m_meshes;
+  std::vector<Batch> m_batches;
+  std::size_t m_lastBatch = 0;
+  std::shared_ptr<const Mesh> m_box;
+  std::shared_ptr<const Mesh> m_quad;
+  Stats m_stats;
+  std::uint64_t m_frame = 0;
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,341 @@
+#include "engine/script/ScriptRunner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "ScriptCommand.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+namespace {
+
+using Kind = detail::ScriptCommand::Kind;
+
+constexpr std::size_t kMaxLogLines = 20000;
+
+std::string Quote(std::string_view s) {
+  std::string q;
+  q.reserve(s.size() + 2);
+  q.push_back('"');
+  q.append(s);
+  q.push_back('"');
+  return q;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string FormatFloat(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// The label a script may name a button by: the first text under it.
+const Text* LabelOf(const Button& b) { return b.gameObject().GetComponentInChildren<Text>(); }
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Engine& engine, Options options)
+    : m_engine(engine), m_options(std::move(options)) {
+  m_engine.input().AddSource(&m_input);
+  if (m_options.captureLog) {
+    Log::SetSink([this](LogLevel, std::string_view line) {
+      if (m_log.size() >= kMaxLogLines) m_log.erase(m_log.begin(), m_log.begin() + kMaxLogLines / 2);
+      m_log.emplace_back(line);
+    });
+  }
+}
+
+ScriptRunner::~ScriptRunner() {
+  if (m_options.captureLog) Log::SetSink({});
+  if (Engine::CurrentOrNull() == &m_engine) m_engine.input().RemoveSource(&m_input);
+}
+
+bool ScriptRunner::Load(std::string_view text, std::string name) {
+  m_name = std::move(name);
+  m_next = 0;
+  m_status = Status::Running;
+  m_loadFailed = false;
+  m_message.clear();
+  m_failedLine = 0;
+  std::string error;
+  int line = 0;
+  if (detail::ParseScript(text, m_commands, error, line)) return true;
+  m_loadFailed = true;
+  m_status = Status::Failed;
+  m_message = m_name + ":" + std::to_string(line) + ": " + error;
+  m_failedLine = line;
+  m_commands.clear();
+  return false;
+}
+
+bool ScriptRunner::LoadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    m_loadFailed = true;
+    m_status = Status::Failed;
+    m_message = "cannot read the script " + path;
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  return Load(text.str(), std::move(name));
+}
+
+int ScriptRunner::exitCode() const {
+  if (m_loadFailed) return 2;
+  return m_status == Status::Failed ? 1 : 0;
+}
+
+void ScriptRunner::Report(std::string_view text) const {
+  if (m_options.report) {
+    m_options.report(text);
+  } else {
+    std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(stdout);
+  }
+}
+
+void ScriptRunner::Fail(const detail::ScriptCommand& c, const std::string& why) {
+  m_status = Status::Failed;
+  m_failedLine = c.line;
+  m_message = m_name + ":" + std::to_string(c.line) + ": " + c.source + ": " + why;
+  Report(m_message);
+}
+
+ScriptRunner::Status ScriptRunner::Advance() {
+  while (m_status == Status::Running) {
+    if (m_framesLeft > 0) {
+      --m_framesLeft;
+      ++m_frames;
+      return Status::Running;
+    }
+    if (m_waitUntil >= 0.0) {
+      // A hair of slack, so that sums of frame times meet round numbers.
+      if (m_engine.time().unscaledTime < m_waitUntil - 1e-6) {
+        ++m_frames;
+        return Status::Running;
+      }
+      m_waitUntil = -1.0;
+    }
+    if (m_after == After::CheckClick) {
+      m_after = After::Nothing;
+      const UiSystem* ui = UiSystem::Find();
+      if (!ui || ui->clickCount() == m_clicksBefore) {
+        Fail(*m_current, "the button got no click");
+        break;
+      }
+    }
+    if (m_next >= m_commands.size()) {
+      m_status = Status::Passed;
+      Report(m_name + ": passed (" + std::to_string(m_commands.size()) + " commands, " +
+             std::to_string(m_frames) + " frames)");
+      break;
+    }
+    m_current = &m_commands[m_next++];
+    Execute(*m_current);
+  }
+  return m_status;
+}
+
+ScriptRunner::Status ScriptRunner::RunToEnd(std::uint64_t maxFrames) {
+  std::uint64_t frames = 0;
+  while (Advance() == Status::Running) {
+    if (Application::IsQuitRequested()) {
+      Fail(*m_current, "the game quit before the script ended");
+      break;
+    }
+    if (frames++ >= maxFrames) {
+      Fail(*m_current, "still running after " + std::to_string(maxFrames) + " frames");
+      break;
+    }
+    m_engine.Frame();
+  }
+  return m_status;
+}
+
+void ScriptRunner::Execute(const detail::ScriptCommand& c) {
+  switch (c.kind) {
+    case Kind::Wait:
+      if (c.number > 0.0f) m_waitUntil = m_engine.time().unscaledTime + c.number;
+      return;
+    case Kind::Frames: m_framesLeft = c.count; return;
+    case Kind::Press:
+      m_input.Press(c.key);
+      m_framesLeft = 1;
+      return;
+    case Kind::Hold: m_input.Hold(c.key); return;
+    case Kind::Release: m_input.Release(c.key); return;
+    case Kind::Axis:
+      if (InputSystem::AxisIndex(c.name) < 0) {
+        Fail(c, "too many axes");
+        return;
+      }
+      m_input.SetAxis(c.name, c.number);
+      return;
+    case Kind::Click: Click(c); return;
+    case Kind::Screenshot:
+      if (!m_options.screenshot) {
+        Log::Warning("screenshot " + c.name + " skipped: a headless run has no window");
+      } else if (!m_options.screenshot(c.name)) {
+        Fail(c, "could not write " + c.name);
+      }
+      return;
+    default: Expect(c); return;
+  }
+}
+
+void ScriptRunner::Click(const detail::ScriptCommand& c) {
+  UiSystem* ui = UiSystem::Find();
+  std::vector<Button*> matches;
+  std::string names;
+  if (ui) {
+    ui->Layout(Screen::width(), Screen::height());
+    for (Selectable* s : ui->selectables()) {
+      auto* b = dynamic_cast<Button*>(s);
+      if (!b || !b->IsInteractable()) continue;
+      const Text* label = LabelOf(*b);
+      if (b->gameObject().name == c.name || (label && label->text == c.name)) {
+        matches.push_back(b);
+        names += (names.empty() ? "'" : ", '") + b->gameObject().name + "'";
+      }
+    }
+  }
+  if (matches.empty()) {
+    Fail(c, "no active, interactable button named or labelled " + Quote(c.name));
+    return;
+  }
+  if (matches.size() > 1) {
+    Fail(c, std::to_string(matches.size()) + " buttons match " + Quote(c.name) + ": " + names);
+    return;
+  }
+  Button& button = *matches.front();
+  const Rect r = button.screenRect();
+  const Vector2 centre = r.center();
+  Graphic* top = nullptr;
+  Selectable* reached = ui->HitTest(centre, &top);
+  if (r.width <= 0.0f || r.height <= 0.0f) {
+    Fail(c, "the button '" + button.gameObject().name + "' has no area on the screen");
+    return;
+  }
+  if (reached != &button) {
+    const std::string what = reached ? "the button '" + reached->gameObject().name + "'"
+                             : top   ? "'" + top->gameObject().name + "'"
+                                     : "nothing that takes the pointer (no raycast target)";
+    Fail(c, "the pointer at its centre reaches " + what);
+    return;
+  }
+  m_clicksBefore = ui->clickCount();
+  m_input.Click(centre);
+  m_framesLeft = 2;  // down, then up
+  m_after = After::CheckClick;
+}
+
+GameObject* ScriptRunner::FindObject(std::string_view name, bool activeFirst) const {
+  GameObject* any = nullptr;
+  GameObject* active = nullptr;
+  m_engine.ForEachObject([&](GameObject& go) {
+    if (go.name != name) return;
+    if (!any) any = &go;
+    if (!active && go.activeInHierarchy()) active = &go;
+  });
+  return activeFirst && active ? active : any;
+}
+
+void ScriptRunner::Expect(const detail::ScriptCommand& c) {
+  switch (c.kind) {
+    case Kind::ExpectActive:
+    case Kind::ExpectInactive: {
+      GameObject* go = FindObject(c.name, c.kind == Kind::ExpectActive);
+      if (!go) {
+        Fail(c, "found no object named " + Quote(c.name));
+        return;
+      }
+      const bool wantActive = c.kind == Kind::ExpectActive;
+      if (go->activeInHierarchy() != wantActive)
+        Fail(c, std::string("expected ") + (wantActive ? "active" : "inactive") + ", found " +
+                    (wantActive ? "inactive" : "active"));
+      return;
+    }
+    case Kind::ExpectText: {
+      GameObject* go = FindObject(c.name, true);
+      if (!go) {
+        Fail(c, "found no object named " + Quote(c.name));
+        return;
+      }
+      const Text* text = go->GetComponentInChildren<Text>(true);
+      if (!text) {
+        Fail(c, "'" + c.name + "' holds no text");
+      } else if (text->text != c.value) {
+        Fail(c, "expected " + Quote(c.value) + ", found " + Quote(text->text));
+      }
+      return;
+    }
+    case Kind::ExpectKey: {
+      const KeyValueStore& store = m_engine.store();
+      std::string found;
+      bool equal = false;
+      if (!store.HasKey(c.name)) {
+        found = "no such key";
+        equal = c.value == "0";  // a missing integer reads 0
+      } else if (int a = store.GetInt(c.name, INT_MIN), b = store.GetInt(c.name, INT_MAX); a == b) {
+        found = std::to_string(a);
+        equal = found == c.value;
+      } else if (float f = store.GetFloat(c.name, std::numeric_limits<float>::quiet_NaN()); !std::isnan(f)) {
+        found = FormatFloat(f);
+        char* end = nullptr;
+        const double want = std::strtod(c.value.c_str(), &end);
+        equal = end && *end == '\0' && !c.value.empty() &&
+                std::fabs(want - f) <= 1e-4 * std::max(1.0, std::fabs(want));
+      } else {
+        found = Quote(store.GetString(c.name));
+        equal = store.GetString(c.name) == c.value;
+      }
+      if (!equal) Fail(c, "expected " + c.value + ", found " + found);
+      return;
+    }
+    case Kind::ExpectLog:
+      for (const std::string& line : m_log)
+        if (line.find(c.name) != std::string::npos) return;
+      Fail(c, "no log line contains " + Quote(c.name) +
+                  (m_options.captureLog ? std::string() : std::string(" (the log is not captured)")));
+      return;
+    case Kind::ExpectScene: {
+      const std::string& active = m_engine.activeScene().name;
+      if (!EqualNoCase(active, c.name))
+        Fail(c, "expected scene " + Quote(c.name) + ", found " + Quote(active));
+      return;
+    }
+    case Kind::ExpectTimeScale: {
+      const float scale = m_engine.time().timeScale;
+      if (std::fabs(scale - c.number) > 1e-4f)
+        Fail(c, "expected time scale " + FormatFloat(c.number) + ", found " + FormatFloat(scale));
+      return;
+    }
+    default: Fail(c, "cannot run this command"); return;
+  }
+}
+
+}  // namespace engine

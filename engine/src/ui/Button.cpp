@@ -1,0 +1,17 @@
+#include "engine/ui/Button.h"
+
+#include "UiInvoke.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+void Button::OnPointerUp(Vector2 /*position*/, bool over) {
+  if (!over || !IsInteractable()) return;
+  if (UiSystem* ui = UiSystem::Find()) ui->NoteClick();
+  // The listeners may hide or destroy this button: the list runs from a snapshot, and
+  // nothing here touches the button afterwards.
+  const UiEvent<>& listeners = onClick;
+  detail::InvokeLogged("a click listener", *this, [&listeners] { listeners.Invoke(); });
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#include "gameplay/HoverCarControl.h"
+
+#include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/DebugDraw.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+
+namespace Vesk {
+
+namespace {
+constexpr const char* kCharactersLayer = "Characters";
+constexpr const char* kVerticalAxis = "Vertical";
+constexpr const char* kHorizontalAxis = "Horizontal";
+}  // namespace
+
+void HoverCarControl::Start() {
+  m_body = GetComponent<engine::Rigidbody>();
+  // Modulo as the platform's shift takes it: an unknown layer (-1) clears bit 31.
+  int bit = ((engine::LayerMask::NameToLayer(kCharactersLayer) % 32) + 32) % 32;
+  m_layerMask = static_cast<std::int32_t>(~(1u << bit));
+}
+
+void HoverCarControl::Update() {
+  m_currThrust = 0.0f;
+  float v = engine::Input::GetAxis(kVerticalAxis);
+  if (v > m_deadZone) {
+    m_currThrust = v * m_forwardAcl;
+  } else if (v < -m_deadZone) {
+    m_currThrust = v * m_backwardAcl;
+  }
+  CurrentTurnAngle = 0.0f;
+  float h = engine::Input::GetAxis(kHorizontalAxis);
+  if (engine::Mathf::Abs(h) > m_deadZone) CurrentTurnAngle = h;
+  // The collider overlay stands in for the editor's view.
+  if (engine::Physics::debugDrawColliders()) OnDrawGizmos();
+}
+
+std::optional<float> HoverCarControl::CastHoverRay(const engine::Transform& point) const {
+  auto hit = engine::Physics::Raycast(point.position(), engine::Vector3::Down(), m_StabilizedHoverHeight,
+                                      m_layerMask);
+  if (!hit) return std::nullopt;
+  return hit->distance;
+}
+
+engine::Vector3 HoverCarControl::HoverForce(const engine::Transform& point,
+                                            std::optional<float> hitDistance) const {
+  if (hitDistance)
+    return engine::Vector3::Up() * (m_hoverForce * (1.0f - *hitDistance / m_StabilizedHoverHeight));
+  // Off the ground a point is pulled back towards the body's level: one below the origin along
+  // its own up, one at or above it (the bike tipped past its side) along its own down.
+  float s = transform().position().y > point.position().y ? m_hoverForce : -m_hoverForce;
+  return point.up() * s;
+}
+
+void HoverCarControl::FixedUpdate() {
+  engine::Rigidbody* body = m_body.get();
+  if (!body) return;
+  for (const auto& ref : HoverPointsGameObjects) {
+    engine::GameObject* go = ref.get();
+    if (!go) continue;
+    const engine::Transform& point = go->transform();
+    body->AddForceAtPosition(HoverForce(point, CastHoverRay(point)), point.position());
+  }
+  if (m_currThrust != 0.0f) body->AddForce(transform().forward() * m_currThrust);
+  if (CurrentTurnAngle != 0.0f)
+    body->AddRelativeTorque(engine::Vector3(0.0f, CurrentTurnAngle * m_turnStrength, 0.0f));
+}
+
+void HoverCarControl::OnDrawGizmos() const {
+  for (const auto& ref : HoverPointsGameObjects) {
+    engine::GameObject* go = ref.get();
+    if (!go) continue;
+    engine::Vector3 from = go->transform().position();
+    auto hit = engine::Physics::Raycast(from, engine::Vector3::Down(), m_StabilizedHoverHeight, m_layerMask);
+    if (hit) {
+      engine::DebugDraw::Line(from, hit->point, engine::Color::Green());
+      engine::DebugDraw::WireSphere(hit->point, 0.5f, engine::Color::Green());
+    } else {
+      engine::DebugDraw::Line(from, from - engine::Vector3::Up() * m_StabilizedHoverHeight,
+                              engine::Color::Red());
+    }
+  }
+}
+
+}  // namespace Vesk

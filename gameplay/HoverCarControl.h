@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace Vesk {
+
+/// Ground-mode driving of the hover bike: every physics step each hover point casts a ray
+/// straight down and pushes the body up harder the nearer the ground is; the "Vertical" axis
+/// thrusts along the nose and "Horizontal" turns about the bike's own up axis.
+class HoverCarControl : public engine::Behaviour {
+ public:
+  /// The rigid body on this object, found at start.
+  engine::Ref<engine::Rigidbody> m_body;
+  /// Applied to both axes; a value of exactly the dead zone counts as inside it.
+  float m_deadZone = 0.1f;
+  /// Force per hover point with the point on the ground.
+  float m_hoverForce = 9.0f;
+  /// Ray length in world units: the height at which a point's force falls to zero.
+  float m_StabilizedHoverHeight = 2.0f;
+  /// Processed in this order.
+  std::vector<engine::Ref<engine::GameObject>> HoverPointsGameObjects;
+  float m_forwardAcl = 100.0f;
+  float m_backwardAcl = 25.0f;
+  /// Written every frame from input, applied every physics step; negative drives backward.
+  float m_currThrust = 0.0f;
+  float m_turnStrength = 10.0f;
+  /// The raw "Horizontal" value, or 0 inside the dead zone.
+  float CurrentTurnAngle = 0.0f;
+  /// Layers the hover rays may hit: all but "Characters". Set at start.
+  std::int32_t m_layerMask = 0;
+
+  /// The force one hover point receives given its ray's hit distance (none: no hit).
+  engine::Vector3 HoverForce(const engine::Transform& point, std::optional<float> hitDistance) const;
+
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  /// Records the hover rays as debug lines: green to the hit with a sphere there, red the full
+  /// length on a miss. Runs each frame while the collider overlay is on.
+  void OnDrawGizmos() const;
+
+ private:
+  std::optional<float> CastHoverRay(const engine::Transform& point) const;
+};
+
+}  // namespace Vesk

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/RunProcess.h"
+#include "support/TempDir.h"
+
+#ifndef SKYFARE_BINARY
+#error "the tests need SKYFARE_BINARY, the path of the built skyfare executable"
+#endif
+
+using skyfare::test::ProcessResult;
+using skyfare::test::TempDir;
+
+namespace {
+
+// Runs the built game with its files kept in a temporary directory and no display.
+struct Executable : ::testing::Test {
+  TempDir dir;
+
+  ProcessResult Run(std::vector<std::string> args) {
+    return skyfare::test::RunProcess(
+        SKYFARE_BINARY, args,
+        {"XDG_STATE_HOME=" + dir.File("state"), "XDG_DATA_HOME=" + dir.File("data"), "DISPLAY",
+         "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"},
+        dir.File("output.txt"));
+  }
+  std::string Script(const std::string& text) {
+    std::ofstream(dir.File("test.script")) << text;
+    return dir.File("test.script");
+  }
+};
+
+TEST_F(Executable, BadFlagsExitTwoWithTheProblemAndTheUsage) {
+  for (std::vector<std::string> args :
+       std::vector<std::vector<std::string>>{{"--warp"},
+                                             {"--level", "99"},
+                                             {"--size", "big"},
+                                             {"--headless", "--screenshot", "x.png"},
+                                             {"extra"}}) {
+    SCOPED_TRACE(args.front());
+    ProcessResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("skyfare: "), std::string::npos);
+    EXPECT_NE(r.output.find("Usage: "), std::string::npos);
+    EXPECT_NE(r.output.find("--headless"), std::string::npos);
+  }
+  ProcessResult help = Run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.output.find("Usage: "), 0u);
+}
+
+TEST_F(Executable, AHeadlessScriptPassesOrFailsThroughTheExitCode) {
+  ProcessResult pass = Run({"--headless", "--data-dir", dir.File("d"), "--script",
+                            Script("expect scene Placeholder\n"
+                                   "expect text Label \"Skyfare placeholder: click the button\"\n"
+                                   "click \"Click me\"\n"
+                                   "expect text Label \"Clicked 1 time\"\n"
+                                   "expect log \"placeholder button clicked\"\n"
+                                   "wait 0.5\n")});
+  EXPECT_EQ(pass.exitCode, 0) << pass.output;
+  EXPECT_NE(pass.output.find("test.script: passed"), std::string::npos) << pass.output;
+
+  ProcessResult fail = Run({"--headless", "--data-dir", dir.File("d"), "--script",
+                            Script("frames 2\nexpect text Label \"Clicked 9 times\"\n")});
+  EXPECT_EQ(fail.exitCode, 1) << fail.output;
+  EXPECT_NE(
+      fail.output.find("test.script:2: expect text Label \"Clicked 9 times\": expected \"Clicked 9 times\", "
+                       "found \"Skyfare placeholder: click the button\""),
+      std::string::npos)
+      << fail.output;
+
+  ProcessResult unreadable = Run({"--headless", "--script", Script("frames 1\nfly home\n")});
+  EXPECT_EQ(unreadable.exitCode, 2) << unreadable.output;
+  EXPECT_NE(unreadable.output.find("test.script:2: unknown command 'fly'"), std::string::npos)
+      << unreadable.output;
+}
+
+TEST_F(Executable, TheDefaultHeadlessRunTellsWhatHappened) {
+  ProcessResult r = Run({"--headless", "--data-dir", dir.File("d")});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("180 frames, 3.00 s"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("clicks delivered: 1"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("label: \"Clicked 1 time\""), std::string::npos) << r.output;
+  std::ifstream store(dir.File("d/progress.db"));
+  EXPECT_TRUE(store.good());  // the saved store lives in --data-dir
+  std::ifstream log(dir.File("state/skyfare/skyfare.log"));
+  EXPECT_TRUE(log.good());
+}
+
+TEST_F(Executable, NoDisplayIsReportedWithAHintAndUnknownScenesAreRefused) {
+  ProcessResult window = Run({"--frames", "1"});
+  EXPECT_EQ(window.exitCode, 1);
+  EXPECT_NE(window.output.find("--headless"), std::string::npos) << window.output;
+
+  ProcessResult scene = Run({"--headless", "--scene", "Nowhere"});
+  EXPECT_EQ(scene.exitCode, 2);
+  EXPECT_NE(scene.output.find("no scene named 'Nowhere' (build list: Placeholder)"), std::string::npos)
+      << scene.output;
+}
+
+}  // namespace

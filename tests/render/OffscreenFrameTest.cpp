@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiDrawList.h"
+#include "render/gl/GlRenderer.h"
+#include "support/TempDir.h"
+#include "support/World.h"
+
+#if __has_include("engine/physics/DebugDraw.h")
+#include "engine/physics/DebugDraw.h"
+#define HAS_DEBUG_DRAW 1
+#endif
+
+namespace {
+
+using namespace engine;
+
+constexpr Color kSky{0.2f, 0.4f, 0.9f, 1.0f};
+
+struct Pixel {
+  int r, g, b, a;
+};
+
+/// An offscreen window over a headless world, and a small scene: a red box in front of a
+/// camera tagged "MainCamera", lit from above.
+class OffscreenFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    window = Window::Open(WindowConfig{.width = 320, .height = 180, .vsync = false}, error);
+    if (!window) GTEST_SKIP() << "no OpenGL context offscreen: " << error;
+    RenderSettings::Reset();
+    auto& cam = world.Create("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition({0, 0, -5});
+    camera = &cam.AddComponent<Camera>();
+    camera->clearColor = kSky;
+    auto& sun = world.Create("Sun");
+    sun.transform().SetEulerAngles({50, 30, 0});
+    sun.AddComponent<Light>();
+    box = &world.Create("Box");
+    box->AddComponent<MeshRenderer>(Mesh::Box(), Color::Red());
+  }
+  void TearDown() override { window.reset(); }
+
+  detail::GlRenderer& renderer() { return world.engine().GetSubsystem<detail::GlRenderer>(); }
+
+  void Frame() {
+    world.Step();
+    ASSERT_TRUE(window->ReadPixels(pixels, w, h));
+  }
+  Pixel At(int x, int y) const {
+    const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * w + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+  int DifferingPixels(const std::vector<std::uint8_t>& other, int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+        if (pixels[i] != other[i] || pixels[i + 1] != other[i + 1] || pixels[i + 2] != other[i + 2]) ++n;
+      }
+    return n;
+  }
+
+  skyfare::test::World world;
+  std::unique_ptr<Window> window;
+  Camera* camera = nullptr;
+  GameObject* box = nullptr;
+  std::vector<std::uint8_t> pixels;
+  int w = 0, h = 0;
+};
+
+TEST_F(OffscreenFrame, RedBoxAtTheCentreOnBlueSky) {
+  Frame();
+  ASSERT_EQ(w, 320);
+  ASSERT_EQ(h, 180);
+  EXPECT_EQ(Screen::width(), 320);
+  Pixel centre = At(160, 90);
+  EXPECT_GT(centre.r, 120);
+  EXPECT_LT(centre.g, 40);
+  EXPECT_LT(centre.b, 40);
+  // The sky is exactly the camera's clear colour, in every corner.
+  for (auto [x, y] : {std::pair{2, 2}, std::pair{317, 2}, std::pair{2, 177}, std::pair{317, 177}}) {
+    Pixel p = At(x, y);
+    EXPECT_NEAR(p.r, 51, 1) << x << "," << y;
+    EXPECT_NEAR(p.g, 102, 1) << x << "," << y;
+    EXPECT_NEAR(p.b, 230, 1) << x << "," << y;
+  }
+  EXPECT_EQ(renderer().stats().drawCalls, 1);
+  EXPECT_EQ(renderer().stats().instances, 1);
+}
+
+TEST_F(OffscreenFrame, DisabledRendererAndBoxesBehindTheCameraAreNotDrawn) {
+  auto& behind = world.Create("Behind");
+  behind.transform().SetPosition({0, 0, -20});
+  behind.AddComponent<MeshRenderer>(Mesh::Box(), Color::Green());
+  box->GetComponent<MeshRenderer>()->SetEnabled(false);
+  Frame();
+  Pixel centre = At(160, 90);
+  EXPECT_NEAR(centre.b, 230, 1);
+  EXPECT_EQ(renderer().stats().instances, 0);
+  EXPECT_EQ(renderer().stats().culled, 1);
+}
+
+TEST_F(OffscreenFrame, ManyBoxesShareOneInstancedDraw) {
+  for (int i = 0; i < 50; ++i) {
+    auto& b = world.Create("B");
+    b.transform().SetPosition({static_cast<float>(i % 10) - 5.0f, static_cast<float>(i / 10) - 2.0f, 10.0f});
+    b.AddComponent<MeshRenderer>(Mesh::Box(), Color::Gray());
+  }
+  auto& ball = world.Create("Ball");
+  ball.transform().SetPosition({2, 0, 0});
+  ball.AddComponent<MeshRenderer>(Mesh::Sphere(), Color::Yellow());
+  Frame();
+  EXPECT_EQ(renderer().stats().instances, 52);
+  EXPECT_EQ(renderer().stats().drawCalls, 2);  // one per mesh kind
+}
+
+TEST_F(OffscreenFrame, TextLabelChangesPixelsWhereItStands) {
+  Frame();
+  std::vector<std::uint8_t> before = pixels;
+  UiDrawList list;
+  Rect label(20, 120, 200, 40);  // upper left, clear of the box
+  list.AddText(label, "Skyfare 123", 28, Color::White(), TextAnchor::MiddleLeft);
+  renderer().SetExtraUi(&list);
+  Frame();
+  renderer().SetExtraUi(nullptr);
+  int inside = DifferingPixels(before, 20, 120, 220, 160);
+  EXPECT_GT(inside, 150) << "the glyphs cover part of their rectangle";
+  EXPECT_EQ(DifferingPixels(before, 0, 0, w, 110), 0) << "nothing changes below the label";
+  // Some pixels inside the label are (nearly) pure white glyph cores.
+  int white = 0;
+  for (int y = 120; y < 160; ++y)
+    for (int x = 20; x < 220; ++x) white += At(x, y).r > 240 && At(x, y).b > 240 && At(x, y).g > 240;
+  EXPECT_GT(white, 30);
+}
+
+// The same through the UI system: a Text on a canvas laid out on the 1280x720 reference and
+// scaled to this 320x180 window.
+TEST_F(OffscreenFrame, CanvasTextIsDrawnScaledToTheWindow) {
+  auto& canvas = world.Create("Canvas");
+  canvas.AddComponent<Canvas>();
+  auto& label = world.Create("Label", &canvas.transform());
+  label.AddComponent<RectTransform>().Place({0, 0}, {140, 520}, {1000, 160});  // window x 35..285, y 130..170
+  auto& text = label.AddComponent<Text>("Hello Skyfare");
+  text.fontSize = 120;
+  text.color = Color::White();
+  text.alignment = TextAnchor::MiddleCenter;
+  label.SetActive(false);
+  Frame();
+  std::vector<std::uint8_t> before = pixels;
+  label.SetActive(true);
+  Frame();
+  EXPECT_GT(DifferingPixels(before, 35, 130, 285, 170), 200);
+  EXPECT_EQ(DifferingPixels(before, 0, 0, w, 125), 0);
+}
+
+TEST_F(OffscreenFrame, UiQuadsClipAndTint) {
+  UiDrawList list;
+  list.AddQuad(Rect(0, 0, 100, 100), Color(0, 1, 0, 1), nullptr, Rect(0, 0, 50, 50));
+  renderer().SetExtraUi(&list);
+  Frame();
+  renderer().SetExtraUi(nullptr);
+  Pixel in = At(25, 25), out = At(75, 75);
+  EXPECT_EQ(in.g, 255);
+  EXPECT_EQ(in.r, 0);
+  EXPECT_NEAR(out.b, 230, 1) << "outside the clip rectangle the sky shows";
+}
+
+TEST_F(OffscreenFrame, SpriteDrawsTexturePixelsInTheWorld) {
+  auto tex = std::make_shared<Texture>(4, 4, Color(1, 1, 0, 1));
+  auto& go = world.Create("Sprite");
+  go.transform().SetPosition({0, 0, -1});                                 // in front of the box
+  auto& sr = go.AddComponent<SpriteRenderer>(Sprite::Create(tex, 4.0f));  // 1x1 world units
+  sr.color = Color(1, 1, 1, 1);
+  Frame();
+  Pixel centre = At(160, 90);
+  EXPECT_GT(centre.r, 240);
+  EXPECT_GT(centre.g, 240);
+  EXPECT_LT(centre.b, 20);
+  EXPECT_EQ(renderer().stats().sprites, 1);
+}
+
+#ifdef HAS_DEBUG_DRAW
+TEST_F(OffscreenFrame, DebugLinesDrawOverTheSky) {
+  // A horizontal line across the view, above the box, held for a second.
+  DebugDraw::Line({-4, 1.5f, 0}, {4, 1.5f, 0}, Color::Green(), 1.0f);
+  Frame();
+  EXPECT_GE(renderer().stats().debugLines, 1);
+  int green = 0;
+  for (int y = 0; y < h; ++y) green += At(40, y).g > 200 && At(40, y).r < 60;
+  EXPECT_GE(green, 1);
+  DebugDraw::Clear();
+}
+#endif
+
+TEST_F(OffscreenFrame, ScreenshotWritesAPng) {
+  skyfare::test::TempDir dir;
+  Frame();
+  std::string file = dir.File("shots/frame.png");
+  ASSERT_TRUE(window->SaveScreenshot(file));
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char sig[8] = {};
+  EXPECT_EQ(std::fread(sig, 1, 8, f), 8u);
+  std::fclose(f);
+  EXPECT_EQ(sig[1], 'P');
+  EXPECT_EQ(sig[2], 'N');
+  EXPECT_EQ(sig[3], 'G');
+  if (const char* keep = std::getenv("SKYFARE_KEEP_SCREENSHOT")) window->SaveScreenshot(keep);
+}
+
+}  // namespace
