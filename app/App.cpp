@@ -22,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/scenes/TestDriveScene.h"
 
 namespace skyfare {
 
@@ -36,7 +37,11 @@ constexpr float kHeadlessClickAt = 1.0f;
 constexpr const char* kGameplayScene = "GamePlay";
 constexpr const char* kCurrentLevelKey = "CurrentLevel";
 
-void RegisterScenes(Engine& engine) { engine.AddToBuild(kPlaceholderScene, BuildPlaceholderScene); }
+void RegisterScenes(Engine& engine) {
+  engine.AddToBuild(kPlaceholderScene, BuildPlaceholderScene);
+  // Reachable with --scene only; the build list stays as it is.
+  Vesk::RegisterTestDriveScene();
+}
 
 bool InBuild(const Engine& engine, std::string_view name, std::string& known) {
   bool found = false;

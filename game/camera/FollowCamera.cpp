@@ -29,8 +29,9 @@ void FollowCamera::LateUpdate() {
   float turnFraction = 1.0f - engine::Mathf::Exp(-rotationDamping * dt);
   transform().SetPosition(engine::Vector3::Lerp(transform().position(), WantedPosition(*t), moveFraction));
   engine::Vector3 look = t->position() + engine::Vector3::Up() * lookHeight - transform().position();
-  engine::Quaternion wanted = engine::Quaternion::LookRotation(look);
-  transform().SetRotation(engine::Quaternion::Slerp(transform().rotation(), wanted, turnFraction));
+  // Blend the view direction, not the rotation: a slerp between two level rotations can roll.
+  engine::Vector3 dir = engine::Vector3::Lerp(transform().forward(), look.normalized(), turnFraction);
+  if (dir.sqrMagnitude() > 1e-8f) transform().SetRotation(engine::Quaternion::LookRotation(dir, engine::Vector3::Up()));
 }
 
 }  // namespace Vesk
