@@ -69,6 +69,17 @@ TEST(Delegates, HandlersAddedDuringInvokeWaitForTheNextOne) {
   EXPECT_EQ(calls, 3);
 }
 
+TEST(Delegates, AThrowingHandlerIsLoggedAndTheRestStillRun) {
+  World w;
+  Event<> e;
+  int after = 0;
+  e.Add([] { throw std::runtime_error("handler broke"); });
+  e.Add([&] { ++after; });
+  e.Invoke();
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(w.CountLogs("Exception in an event handler: handler broke"), 1);
+}
+
 TEST(InputTest, KeysDownHeldUpAndAxes) {
   World w;
   w.input().Press(KeyCode::K);

@@ -11,7 +11,7 @@ void Button::OnPointerUp(Vector2 /*position*/, bool over) {
   // The listeners may hide or destroy this button: the list runs from a snapshot, and
   // nothing here touches the button afterwards.
   const UiEvent<>& listeners = onClick;
-  detail::InvokeLogged("a click listener", *this, [&listeners] { listeners.Invoke(); });
+  listeners.InvokeEach(detail::ListenerErrors("a click listener", *this));
 }
 
 }  // namespace engine

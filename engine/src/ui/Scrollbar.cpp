@@ -14,7 +14,7 @@ void Scrollbar::SetValue(float v) {
   Apply();
   if (!changed) return;
   const UiEvent<float>& listeners = onValueChanged;
-  detail::InvokeLogged("a value listener", *this, [&listeners, v] { listeners.Invoke(v); });
+  listeners.InvokeEach(detail::ListenerErrors("a value listener", *this), v);
 }
 
 void Scrollbar::OnEnable() {

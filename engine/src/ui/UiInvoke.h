@@ -29,4 +29,14 @@ void InvokeLogged(const char* what, const Component& owner, F&& call) {
   }
 }
 
+/// An error reporter for listener lists: logs each listener's exception with the component and
+/// object the list belongs to (looked up only when needed, since a listener may destroy them).
+inline auto ListenerErrors(const char* what, const Component& owner) {
+  return [what, alive = Ref<const Component>(&owner)](const char* error) {
+    const Component* c = alive.get();
+    std::string where = c ? c->TypeName() + " on '" + c->gameObject().name + "'" : std::string("a destroyed component");
+    Log::Error(std::string("Exception in ") + what + " of " + where + ": " + error);
+  };
+}
+
 }  // namespace engine::detail

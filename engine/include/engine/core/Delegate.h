@@ -3,12 +3,15 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <exception>
+#include <string>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -114,9 +117,24 @@ class Event {
   void Clear() { m_list = std::make_shared<List>(); }
   std::size_t Count() const { return m_list->size(); }
   bool Empty() const { return m_list->empty(); }
+  /// A handler that throws is logged and the next one still runs.
   void Invoke(Args... args) const {
+    InvokeEach([](const char* what) { Log::Error(std::string("Exception in an event handler: ") + what); },
+               args...);
+  }
+  /// As Invoke, handing each handler's exception text to `onError` instead of the log.
+  template <class OnError>
+  void InvokeEach(OnError&& onError, Args... args) const {
     std::shared_ptr<const List> snapshot = m_list;
-    for (const Handler& h : *snapshot) h(args...);
+    for (const Handler& h : *snapshot) {
+      try {
+        h(args...);
+      } catch (const std::exception& e) {
+        onError(e.what());
+      } catch (...) {
+        onError("unknown exception");
+      }
+    }
   }
   void operator()(Args... args) const { Invoke(args...); }
   Event& operator+=(Handler h) {

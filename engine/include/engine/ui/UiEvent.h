@@ -28,11 +28,16 @@ class UiEvent {
   std::size_t PersistentListenerCount() const { return m_persistent.Count(); }
 
   void Invoke(Args... args) const {
+    InvokeEach([](const char* what) { Log::Error(std::string("Exception in a UI listener: ") + what); }, args...);
+  }
+  /// A listener that throws hands its text to `onError`; the rest of the list still runs.
+  template <class OnError>
+  void InvokeEach(OnError&& onError, Args... args) const {
     // Both layers are taken before any listener runs: a listener may destroy the list's owner.
     const Event<Args...> persistent = m_persistent;
     const Event<Args...> runtime = m_runtime;
-    persistent.Invoke(args...);
-    runtime.Invoke(args...);
+    persistent.InvokeEach(onError, args...);
+    runtime.InvokeEach(onError, args...);
   }
 
   /// Drops the run-time layer: a copy made by Instantiate keeps only what the scene bound.
