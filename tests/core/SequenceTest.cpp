@@ -89,6 +89,28 @@ TEST(Sequences, ScaledWaitEndsWithinOneFrameOfItsLength) {
   EXPECT_EQ(h.steps.back(), "end");
 }
 
+TEST(Sequences, TimersOfManyLengthsEndInTheFrameTheirTimeIsReached) {
+  World w;
+  // Lengths across one wheel slot, several slots and past the wheel's 8 s horizon.
+  const float lengths[] = {0.01f, 0.5f, 3.0f, 7.99f, 8.5f, 20.0f, 60.0f};
+  std::vector<Host*> hosts;
+  for (float s : lengths) {
+    auto& h = w.Create().AddComponent<Host>();
+    h.StartCoroutine(h.Waits(s, false));
+    hosts.push_back(&h);
+  }
+  std::vector<double> endedAt(hosts.size(), -1.0);
+  for (int frame = 1; frame <= 64 * 61; ++frame) {
+    w.Step();
+    for (std::size_t i = 0; i < hosts.size(); ++i)
+      if (endedAt[i] < 0 && hosts[i]->steps.back() == "end") endedAt[i] = w.engine().time().time;
+  }
+  for (std::size_t i = 0; i < hosts.size(); ++i) {
+    EXPECT_GE(endedAt[i], lengths[i]) << lengths[i];
+    EXPECT_LT(endedAt[i], lengths[i] + 1.0 / 64 + 1e-6) << lengths[i];
+  }
+}
+
 TEST(Sequences, DeactivatingTheOwnerEndsTheSequenceSilently) {
   World w;
   auto& h = w.Create().AddComponent<Host>();

@@ -226,8 +226,14 @@ void Scheduler::ResumeFrame(double scaledTime, double realTime, std::uint64_t fr
   SetClocks(scaledTime, realTime, frame);
   // Taken first: a sequence that a timer wakes and that then waits a frame must not run twice.
   m_nextFrameTaken.swap(m_nextFrame);
-  m_scaled.Run(scaledTime, frame, [this](const Wake& w) { Resume(w); });
-  m_realtime.Run(realTime, frame, [this](const Wake& w) { Resume(w); });
+  auto fire = [this](const Wake& w) { Resume(w); };
+  // Sleeping sequences' frames are cold: start loading the ones about to be resumed.
+  auto prefetch = [this](const Wake& w) {
+    __builtin_prefetch(w.leaf);
+    __builtin_prefetch(&m_slots[w.slot]);
+  };
+  m_scaled.Run(scaledTime, frame, fire, prefetch);
+  m_realtime.Run(realTime, frame, fire, prefetch);
   m_conditionsTaken.swap(m_conditions);
   for (const Condition& c : m_conditionsTaken) {
     if (!Live(c.wake)) continue;
