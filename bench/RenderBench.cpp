@@ -18,6 +18,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiDrawList.h"
 #include "render/gl/GlRenderer.h"
+#include "render/gl/GlUtil.h"
 #include "render/gl/UiPass.h"
 
 namespace {
@@ -48,15 +49,16 @@ struct RenderWorld {
     auto& sun = GameObject::Create("Sun");
     sun.transform().SetEulerAngles({50, -30, 0});
     sun.AddComponent<Light>();
-    RenderSettings::fog = !getenv("NOFOG");
+    RenderSettings::fog = true;
     auto& ground = GameObject::Create("Ground");
     ground.transform().SetLocalScale({20, 1, 20});
     ground.AddComponent<MeshRenderer>(Mesh::Plane(), Color(0.3f, 0.55f, 0.3f));
     const int columns = 50;
     for (int i = 0; i < boxes; ++i) {
       auto& b = GameObject::Create("Box");
-      float x = static_cast<float>(i % columns) * 1.6f - 40.0f;
-      float z = static_cast<float>(i / columns) * 1.6f - 5.0f;
+      int column = i % columns, row = i / columns;
+      float x = static_cast<float>(column) * 1.6f - 40.0f;
+      float z = static_cast<float>(row) * 1.6f - 5.0f;
       float h = 0.5f + static_cast<float>((i * 7919) % 13) * 0.25f;
       b.transform().SetPosition({x, h * 0.5f, z});
       b.transform().SetLocalScale({1.0f, h, 1.0f});
@@ -124,7 +126,8 @@ void main() { fragColor = vColor; }
 )";
 
 // Baseline: the same scene (boxes and ground) as one instanced draw per mesh from buffers filled
-// once, straight into the window's framebuffer: the GPU side with no engine around it.
+// once, into a colour + depth framebuffer copied to the window like the engine's: the GPU side
+// with no engine around it.
 void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
   RenderWorld w(kBoxes);
   if (!w.window) {
@@ -175,15 +178,16 @@ void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
     glGenBuffers(1, &r.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * 4), mesh.indices().data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * 4),
+                 mesh.indices().data(), GL_STATIC_DRAW);
     glGenBuffers(1, &r.inst);
     glBindBuffer(GL_ARRAY_BUFFER, r.inst);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * 4), instances.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * 4), instances.data(),
+                 GL_STATIC_DRAW);
     for (GLuint a = 0; a < 5; ++a) {
       glEnableVertexAttribArray(2 + a);
       glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, 80,
-                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(a) * 16));
+                            detail::BufferOffset(static_cast<std::size_t>(a) * 16));
       glVertexAttribDivisor(2 + a, 1);
     }
     r.indices = static_cast<GLsizei>(mesh.indices().size());
@@ -191,7 +195,16 @@ void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
     return r;
   };
   RawMesh meshes[] = {build(*Mesh::Box()), build(*Mesh::Plane())};
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLuint fbo = 0, rb[2] = {};
+  glGenFramebuffers(1, &fbo);
+  glGenRenderbuffers(2, rb);
+  glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1280, 720);
+  glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 1280, 720);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
   glViewport(0, 0, 1280, 720);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
@@ -199,7 +212,7 @@ void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
   glUseProgram(prog);
   glUniformMatrix4fv(glGetUniformLocation(prog, "uViewProjection"), 1, GL_FALSE, &vp.m[0][0]);
   auto frame = [&] {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glClearColor(0.6f, 0.7f, 0.8f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glUseProgram(prog);
@@ -207,19 +220,25 @@ void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
       glBindVertexArray(m.vao);
       glDrawElementsInstanced(GL_TRIANGLES, m.indices, GL_UNSIGNED_INT, nullptr, m.count);
     }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, 1280, 720, 0, 0, 1280, 720, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     w.window->Present();
     glFinish();
   };
   // No engine frames run in this loop: the engine's renderer stays out.
   for (int i = 0; i < 10; ++i) frame();
   for (auto _ : state) frame();
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   for (RawMesh& m : meshes) {
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
     glDeleteBuffers(1, &m.inst);
     glDeleteVertexArrays(1, &m.vao);
   }
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteRenderbuffers(2, rb);
   glDeleteProgram(prog);
 }
 BENCHMARK(BM_RawGlInstancedDraw_2000Boxes)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -228,7 +247,8 @@ void FillLabels(UiDrawList& list, bool text) {
   list.Clear();
   char buf[48];
   for (int i = 0; i < kLabels; ++i) {
-    Rect r(static_cast<float>(20 + (i % 5) * 250), static_cast<float>(10 + (i / 5) * 17), 240, 16);
+    int column = i % 5, row = i / 5;
+    Rect r(static_cast<float>(20 + column * 250), static_cast<float>(10 + row * 17), 240, 16);
     if (text) {
       std::snprintf(buf, sizeof(buf), "Fare %03d: 12.50 credits", i);
       list.AddText(r, buf, 16.0f + static_cast<float>(i % 3) * 4.0f, Color::White(), TextAnchor::MiddleLeft);
@@ -263,10 +283,10 @@ void UiBuild(benchmark::State& state, bool text) {
   state.counters["quads"] = static_cast<double>(ui.quadCount());
   state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
-void BM_UiBuild_200Labels(benchmark::State& state) { UiBuild(state, true); }
-void BM_UiBuild_200Quads(benchmark::State& state) { UiBuild(state, false); }
-BENCHMARK(BM_UiBuild_200Labels)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UiBuild_200Quads)->Unit(benchmark::kMicrosecond);
+void BM_UiPassBuild_200Labels(benchmark::State& state) { UiBuild(state, true); }
+void BM_UiPassBuild_200Quads(benchmark::State& state) { UiBuild(state, false); }
+BENCHMARK(BM_UiPassBuild_200Labels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiPassBuild_200Quads)->Unit(benchmark::kMicrosecond);
 
 // Main-thread CPU time of a whole engine frame whose only content is the UI: with 200 labels
 // (build, upload, submit), and the baseline frame with no UI. The wait for the rasteriser is
@@ -290,23 +310,9 @@ void UiFrame(benchmark::State& state, bool labels) {
   }
   w.renderer().SetExtraUi(nullptr);
 }
-void BM_UiFrame_200Labels(benchmark::State& state) { UiFrame(state, true); }
-void BM_UiFrame_NoUi(benchmark::State& state) { UiFrame(state, false); }
-BENCHMARK(BM_UiFrame_200Labels)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UiFrame_NoUi)->Unit(benchmark::kMicrosecond);
+void BM_UiPassFrame_200Labels(benchmark::State& state) { UiFrame(state, true); }
+void BM_UiPassFrame_NoUi(benchmark::State& state) { UiFrame(state, false); }
+BENCHMARK(BM_UiPassFrame_200Labels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiPassFrame_NoUi)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-namespace {
-void BM_TmpBlitSwap(benchmark::State& state) {
-  engine::detail::GlRenderer* r = nullptr;
-  RenderWorld w(0);
-  r = &w.renderer();
-  bool blit = state.range(0);
-  if (!blit) r->Shutdown();
-  for (auto _ : state) {
-    w.window->Present();
-    glFinish();
-  }
-}
-BENCHMARK(BM_TmpBlitSwap)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
-}

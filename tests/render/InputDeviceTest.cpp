@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Paths.h"
 #include "engine/platform/Window.h"
 #include "platform/SdlInput.h"
 #include "platform/SdlKeyMap.h"
 #include "render/gl/GlRenderer.h"
+#include "support/TempDir.h"
 #include "support/World.h"
 
 namespace {
@@ -225,6 +228,19 @@ TEST_F(WindowEvents, F3TogglesTheOverlayAndQuitEndsTheLoop) {
   quit.type = SDL_QUIT;
   Push(quit);
   EXPECT_FALSE(window->PumpEvents());
+}
+
+TEST_F(WindowEvents, F12WritesATimestampedScreenshot) {
+  skyfare::test::TempDir dir;
+  Paths::SetDataDir(dir.path());
+  world.Step();  // a frame to save
+  Push(Key(SDL_KEYDOWN, SDL_SCANCODE_F12));
+  Frame();
+  Paths::SetDataDir("");
+  int pngs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("screenshots")))
+    pngs += entry.path().extension() == ".png" && entry.path().filename().string().rfind("skyfare-", 0) == 0;
+  EXPECT_EQ(pngs, 1);
 }
 
 TEST(WindowTest, NoDisplayExplainsAndSuggestsHeadless) {

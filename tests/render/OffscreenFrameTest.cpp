@@ -121,7 +121,8 @@ TEST_F(OffscreenFrame, DisabledRendererAndBoxesBehindTheCameraAreNotDrawn) {
 TEST_F(OffscreenFrame, ManyBoxesShareOneInstancedDraw) {
   for (int i = 0; i < 50; ++i) {
     auto& b = world.Create("B");
-    b.transform().SetPosition({static_cast<float>(i % 10) - 5.0f, static_cast<float>(i / 10) - 2.0f, 10.0f});
+    int column = i % 10, row = i / 10;
+    b.transform().SetPosition({static_cast<float>(column) - 5.0f, static_cast<float>(row) - 2.0f, 10.0f});
     b.AddComponent<MeshRenderer>(Mesh::Box(), Color::Gray());
   }
   auto& ball = world.Create("Ball");

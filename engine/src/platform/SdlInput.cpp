@@ -150,8 +150,10 @@ void SdlInput::Poll(InputFrame& frame) {
     if (Mathf::Abs(c.x) > Mathf::Abs(x)) x = c.x;
     if (Mathf::Abs(c.y) > Mathf::Abs(y)) y = c.y;
   }
-  if (Mathf::Abs(x) > Mathf::Abs(frame.axes[0])) frame.axes[0] = x;
-  if (Mathf::Abs(y) > Mathf::Abs(frame.axes[1])) frame.axes[1] = y;
+  static const auto kHorizontal = static_cast<std::size_t>(InputSystem::AxisIndex("Horizontal"));
+  static const auto kVertical = static_cast<std::size_t>(InputSystem::AxisIndex("Vertical"));
+  if (Mathf::Abs(x) > Mathf::Abs(frame.axes[kHorizontal])) frame.axes[kHorizontal] = x;
+  if (Mathf::Abs(y) > Mathf::Abs(frame.axes[kVertical])) frame.axes[kVertical] = y;
   if (m_hasPointer) {
     frame.hasPointer = true;
     frame.pointer = m_pointer;

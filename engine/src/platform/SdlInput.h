@@ -11,7 +11,8 @@
 namespace engine::detail {
 
 /// Keyboard, mouse, touch and game controllers from SDL events, as one input source. A key or
-/// button that goes down and up between two polls still reads as held for one frame.
+/// button that goes down and up between two polls still reads as held for one frame. Controller
+/// mappings come from SDL's database plus SDL_GAMECONTROLLERCONFIG, which SDL reads at start-up.
 class SdlInput final : public InputSource {
  public:
   SdlInput();

@@ -40,7 +40,8 @@ std::string TimestampedName() {
   localtime_r(&t, &local);
   char buf[64];
   std::snprintf(buf, sizeof(buf), "skyfare-%04d%02d%02d-%02d%02d%02d-%03d.png", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                static_cast<int>(ms));
   return buf;
 }
 
@@ -124,8 +125,10 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   int w = config.width > 0 ? config.width : Screen::kDefaultWidth;
   int h = config.height > 0 ? config.height : Screen::kDefaultHeight;
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  Uint32 flags =
+      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  s.window =
+      SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!s.window) {
     error = std::string("cannot create a window: ") + SDL_GetError();
     return nullptr;
@@ -176,9 +179,7 @@ bool Window::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT:
-        s.closed = true;
-        break;
+      case SDL_QUIT: s.closed = true; break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
           s.DrawableSize(dw, dh);
@@ -207,9 +208,7 @@ bool Window::PumpEvents() {
         }
         s.input.HandleEvent(e, dw, dh);
         break;
-      default:
-        s.input.HandleEvent(e, dw, dh);
-        break;
+      default: s.input.HandleEvent(e, dw, dh); break;
     }
   }
   return !s.closed && !Application::IsQuitRequested();
@@ -249,8 +248,8 @@ bool Window::SaveScreenshot(const std::string& path) {
   std::size_t row = static_cast<std::size_t>(w) * 4;
   s.flipped.resize(s.pixels.size());
   for (int y = 0; y < h; ++y)
-    std::memcpy(&s.flipped[static_cast<std::size_t>(h - 1 - y) * row], &s.pixels[static_cast<std::size_t>(y) * row],
-                row);
+    std::memcpy(&s.flipped[static_cast<std::size_t>(h - 1 - y) * row],
+                &s.pixels[static_cast<std::size_t>(y) * row], row);
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) Paths::EnsureDirectory(parent.string());
   if (stbi_write_png(path.c_str(), w, h, 4, s.flipped.data(), static_cast<int>(row)) == 0) {

@@ -22,7 +22,7 @@ class Light final : public Behaviour {
   void OnDisable() override;
 };
 
-/// Scene-wide lighting and fog. Reset() restores the defaults (scene builders call it).
+/// Scene-wide lighting and fog, read by the renderer each frame. Reset() restores the defaults.
 class RenderSettings {
  public:
   static inline Color ambientLight{0.35f, 0.38f, 0.45f, 1.0f};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "GlUtil.h"
 #include "MeshPass.h"
 
 #if __has_include("engine/physics/DebugDraw.h")
@@ -32,11 +33,6 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-[[maybe_unused]] std::uint32_t Pack(Color c) {
-  auto b = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-  return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
-}
-
 }  // namespace
 
 DebugLinePass::DebugLinePass() { m_vertices.reserve(1024); }
@@ -50,11 +46,10 @@ bool DebugLinePass::Init(std::string& error) {
   glBindVertexArray(m_vao);
   glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, rgba)));
+                        BufferOffset(offsetof(Vertex, rgba)));
   glBindVertexArray(0);
   return true;
 }
@@ -71,7 +66,7 @@ void DebugLinePass::Draw(const ViewState& view) {
   m_vertices.clear();
 #ifdef SKYFARE_HAS_DEBUG_DRAW
   for (const DebugLine& l : DebugDraw::Lines()) {
-    std::uint32_t c = Pack(l.color);
+    std::uint32_t c = PackColor(l.color);
     m_vertices.push_back({l.from.x, l.from.y, l.from.z, c});
     m_vertices.push_back({l.to.x, l.to.y, l.to.z, c});
   }

@@ -32,8 +32,6 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
 
 }  // namespace
 
-GlProgram::~GlProgram() = default;
-
 bool GlProgram::Build(const char* vs, const char* fs, const char* name, std::string& error) {
   Release();
   std::string log;

@@ -8,7 +8,7 @@ namespace engine::detail {
 class GlProgram {
  public:
   GlProgram() = default;
-  ~GlProgram();
+  ~GlProgram() = default;
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
 

@@ -6,8 +6,6 @@
 
 namespace engine::detail {
 
-GlRenderTarget::~GlRenderTarget() = default;
-
 bool GlRenderTarget::Resize(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);

@@ -9,7 +9,7 @@ namespace engine::detail {
 /// our own framebuffer means the last frame can still be read after it was shown.
 class GlRenderTarget {
  public:
-  ~GlRenderTarget();
+  ~GlRenderTarget() = default;
   /// Creates or resizes the buffers; false when the framebuffer is incomplete.
   bool Resize(int width, int height);
   void Bind() const;

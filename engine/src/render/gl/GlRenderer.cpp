@@ -118,7 +118,7 @@ void GlRenderer::Render() {
   m_ui->Begin(m_width, m_height);
 #ifdef SKYFARE_HAS_UI_SYSTEM
   if (Engine* engine = Engine::CurrentOrNull())
-    if (UiSystem* ui = engine->FindSubsystem<UiSystem>()) m_ui->Add(ui->BuildDrawList(m_width, m_height));
+    if (auto* ui = engine->FindSubsystem<UiSystem>()) m_ui->Add(ui->BuildDrawList(m_width, m_height));
 #endif
   if (m_extraUi) m_ui->Add(*m_extraUi);
   if (m_overlay) DrawOverlay();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "GlUtil.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -151,8 +152,7 @@ MeshPass::GpuMesh* MeshPass::Upload(const std::shared_ptr<const Mesh>& mesh) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                        reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), BufferOffset(3 * sizeof(float)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(std::uint32_t)),
@@ -311,9 +311,8 @@ void MeshPass::Draw(const ViewState& view) {
       if (it == m_meshes.end()) continue;
       glBindVertexArray(it->second.vao);
       for (int a = 0; a < 5; ++a)
-        glVertexAttribPointer(
-            static_cast<GLuint>(2 + a), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-            reinterpret_cast<void*>(start + static_cast<std::size_t>(a) * 4 * sizeof(float)));
+        glVertexAttribPointer(static_cast<GLuint>(2 + a), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              BufferOffset(start + static_cast<std::size_t>(a) * 4 * sizeof(float)));
       glDrawElementsInstanced(GL_TRIANGLES, it->second.indexCount, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(b.instances.size()));
       ++m_stats.drawCalls;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "GlTextureCache.h"
+#include "GlUtil.h"
 #include "MeshPass.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -40,11 +41,6 @@ void main() {
 }
 )";
 
-std::uint32_t Pack(Color c) {
-  auto b = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-  return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
-}
-
 }  // namespace
 
 SpritePass::SpritePass() {
@@ -64,14 +60,12 @@ bool SpritePass::Init(std::string& error) {
   glBindVertexArray(m_vao);
   glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(offsetof(Vertex, u)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, rgba)));
+                        BufferOffset(offsetof(Vertex, rgba)));
   glBindVertexArray(0);
   return true;
 }
@@ -108,13 +102,14 @@ void SpritePass::Collect(const ViewState& view) {
     Vector2 size = s.size();
     float x0 = -s.pivot.x * size.x, x1 = x0 + size.x;
     float y0 = -s.pivot.y * size.y, y1 = y0 + size.y;
-    float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
+    auto tw = static_cast<float>(tex.width());
+    auto th = static_cast<float>(tex.height());
     float u0 = s.rect.xMin() / tw, u1 = s.rect.xMax() / tw;
     float v0 = s.rect.yMin() / th, v1 = s.rect.yMax() / th;
     if (r.flipX) std::swap(u0, u1);
     if (r.flipY) std::swap(v0, v1);
     Matrix4x4 model = r.transform().localToWorldMatrix();
-    std::uint32_t rgba = Pack(r.color);
+    std::uint32_t rgba = PackColor(r.color);
     auto vertex = [&](float x, float y, float u, float v) {
       Vector3 w = model.MultiplyPoint3x4({x, y, 0.0f});
       m_vertices.push_back({w.x, w.y, w.z, u, v, rgba});

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "GlTextureCache.h"
+#include "GlUtil.h"
 #include "render/FontFace.h"
 
 namespace engine::detail {
@@ -39,11 +40,6 @@ void main() {
 }
 )";
 
-std::uint32_t Pack(Color c) {
-  auto b = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-  return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
-}
-
 }  // namespace
 
 UiPass::UiPass(FontFace& face) : m_atlas(face) {
@@ -64,14 +60,12 @@ bool UiPass::Init(std::string& error) {
   glBindVertexArray(m_vao);
   glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(offsetof(Vertex, u)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, rgba)));
+                        BufferOffset(offsetof(Vertex, rgba)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
   glBindVertexArray(0);
   return true;
@@ -130,11 +124,11 @@ void UiPass::Emit(float x0, float y0, float x1, float y1, float u0, float v0, fl
 void UiPass::AddQuad(const Rect& r, Color c, const Texture* texture, const Rect& uv, const Rect& clip) {
   if (c.a <= 0.0f) return;
   if (texture)
-    Emit(r.xMin(), r.yMin(), r.xMax(), r.yMax(), uv.xMin(), uv.yMin(), uv.xMax(), uv.yMax(), Pack(c), texture,
-         clip);
+    Emit(r.xMin(), r.yMin(), r.xMax(), r.yMax(), uv.xMin(), uv.yMin(), uv.xMax(), uv.yMax(), PackColor(c),
+         texture, clip);
   else
     Emit(r.xMin(), r.yMin(), r.xMax(), r.yMax(), m_atlas.whiteU(), m_atlas.whiteV(), m_atlas.whiteU(),
-         m_atlas.whiteV(), Pack(c), nullptr, clip);
+         m_atlas.whiteV(), PackColor(c), nullptr, clip);
 }
 
 void UiPass::AddText(std::string_view text, const Rect& r, float fontSize, Color c, TextAnchor alignment,
@@ -153,7 +147,7 @@ void UiPass::AddText(std::string_view text, const Rect& r, float fontSize, Color
   int column = static_cast<int>(alignment) % 3;
   int row = static_cast<int>(alignment) / 3;
   float top = row == 0 ? r.yMax() : (row == 1 ? r.center().y + block * 0.5f : r.yMin() + block);
-  std::uint32_t rgba = Pack(c);
+  std::uint32_t rgba = PackColor(c);
 
   std::size_t start = 0;
   for (int line = 0; line < lines; ++line) {
@@ -225,9 +219,8 @@ void UiPass::Draw(GlTextureCache& textures) {
   for (const Batch& b : m_batches) {
     glBindTexture(GL_TEXTURE_2D, b.texture ? textures.Get(*b.texture) : atlasTexture);
     glUniform1i(m_uAlphaOnly, b.texture ? 0 : 1);
-    glDrawElements(
-        GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
-        reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.firstQuad) * 6 * sizeof(std::uint32_t)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
+                   BufferOffset(static_cast<std::uintptr_t>(b.firstQuad) * 6 * sizeof(std::uint32_t)));
   }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
