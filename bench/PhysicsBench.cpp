@@ -1,3 +1,5 @@
+#include "engine/physics/Physics.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PlaneCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -121,7 +122,7 @@ void ReportAllocations(benchmark::State& state, F&& run) {
   const std::uint64_t news = skyfare::bench::AllocationCount();
   const std::uint64_t bullet = BulletAllocationCount();
   run();
-  const double n = static_cast<double>(state.iterations());
+  const auto n = static_cast<double>(state.iterations());
   state.counters["allocs/step"] = static_cast<double>(skyfare::bench::AllocationCount() - news) / n;
   state.counters["bullet allocs/step"] = static_cast<double>(BulletAllocationCount() - bullet) / n;
 }
@@ -148,7 +149,8 @@ void BM_PhysicsWorldCityStep(benchmark::State& state) {
     for (auto _ : state) city.Step();
   });
   state.counters["height"] = city.bikeTransform->position().y;
-  state.counters["trigger calls/step"] = static_cast<double>(city.counter->calls) / (state.iterations() + kWarmUpSteps);
+  state.counters["trigger calls/step"] =
+      static_cast<double>(city.counter->calls) / (state.iterations() + kWarmUpSteps);
 }
 BENCHMARK(BM_PhysicsWorldCityStep)->Arg(0)->Arg(kTriggers)->ArgName("triggers");
 

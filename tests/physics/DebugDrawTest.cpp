@@ -1,6 +1,7 @@
+#include "engine/physics/DebugDraw.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/physics/DebugDraw.h"
 #include "engine/physics/Physics.h"
 #include "physics/PhysicsTestKit.h"
 

@@ -36,10 +36,17 @@ TEST(PhysicsBody, DroppedShapesComeToRestOnTheGround) {
   auto box = [](GameObject& go) { go.AddComponent<BoxCollider>(); };
   std::vector<Row> rows = {
       {"box on a plane", [](World& w) { Ground(w); }, box, 0.5f},
-      {"box on a static box", [](World& w) { StaticBox(w, "Slab", {0, -1, 0}, {20, 2, 20}); }, box, 0.5f},
-      {"box on a raised plane", [](World& w) { Ground(w).transform().SetPosition({0, 2, 0}); }, box, 2.5f},
-      {"box stretched to 2 m by its scale",
-       [](World& w) { Ground(w); },
+      {"box on a static box",
+       [](World& w) {
+         StaticBox(w, "Slab", {0, -1, 0}, {20, 2, 20});
+       },
+       box, 0.5f},
+      {"box on a raised plane",
+       [](World& w) {
+         Ground(w).transform().SetPosition({0, 2, 0});
+       },
+       box, 2.5f},
+      {"box stretched to 2 m by its scale", [](World& w) { Ground(w); },
        [](GameObject& go) {
          go.transform().SetLocalScale({1, 2, 1});
          go.AddComponent<BoxCollider>();
@@ -136,7 +143,8 @@ TEST(PhysicsBody, DragScalesVelocityByOneOverOnePlusDragTimesStep) {
     rb.SetAngularVelocity({0, 2, 0});
     StepPhysics(w, row.steps);
     const float linear = 10.0f * std::pow(1.0f / (1.0f + row.drag * kDt), static_cast<float>(row.steps));
-    const float angular = 2.0f * std::pow(1.0f / (1.0f + row.angularDrag * kDt), static_cast<float>(row.steps));
+    const float angular =
+        2.0f * std::pow(1.0f / (1.0f + row.angularDrag * kDt), static_cast<float>(row.steps));
     EXPECT_NEAR(rb.velocity().x, linear, linear * 1e-4f) << "drag " << row.drag << " steps " << row.steps;
     EXPECT_NEAR(rb.angularVelocity().y, angular, angular * 1e-4f) << "angular drag " << row.angularDrag;
   }
@@ -219,6 +227,23 @@ TEST(PhysicsBody, CodeMovesArePushedBeforeTheNextStepAndKeepVelocity) {
   EXPECT_NEAR(rb.velocity().x, 2.0f, 1e-5f);
 }
 
+TEST(PhysicsBody, BodiesNeverFallAsleep) {
+  World w;
+  Ground(w);
+  GameObject& crate = w.Create("Crate");
+  crate.transform().SetPosition({0, 0.5f, 0});
+  crate.AddComponent<BoxCollider>();
+  auto& rb = crate.AddComponent<Rigidbody>();
+  w.StepSeconds(5.0f);  // well past the two seconds after which Bullet would put it to sleep
+  rb.AddForce({0, 3, 0}, ForceMode::VelocityChange);
+  StepPhysics(w, 5);
+  EXPECT_GT(crate.transform().position().y, 0.7f);
+  engine::Physics::SetGravity({0, 0, 0});
+  rb.SetVelocity({1, 0, 0});
+  StepPhysics(w, 5);
+  EXPECT_GT(crate.transform().position().x, 0.05f);
+}
+
 TEST(PhysicsBody, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
   World w;
   GameObject& pusher = w.Create("Pusher");
@@ -239,7 +264,8 @@ TEST(PhysicsBody, ConstraintsAndGravitySettings) {
   World w;
   GameObject& go = Ball(w, "B", {0, 10, 0});
   auto& rb = *go.GetComponent<Rigidbody>();
-  rb.SetConstraints(engine::RigidbodyConstraints::FreezeRotationY | engine::RigidbodyConstraints::FreezePositionX);
+  rb.SetConstraints(engine::RigidbodyConstraints::FreezeRotationY |
+                    engine::RigidbodyConstraints::FreezePositionX);
   rb.AddTorque({0, 5, 0}, ForceMode::VelocityChange);
   rb.AddForce({5, 0, 5}, ForceMode::VelocityChange);
   StepPhysics(w, 5);
@@ -347,9 +373,21 @@ TEST(PhysicsBody, BadSettingsLogOneLineAndKeepASoundValue) {
       {"zero mass", [&] { rb.SetMass(0); }, [&] { return rb.mass() == 1.0f; }},
       {"NaN drag", [&] { rb.SetDrag(nan); }, [&] { return rb.drag() == 0.0f; }},
       {"negative angular drag", [&] { rb.SetAngularDrag(-2); }, [&] { return rb.angularDrag() == 0.0f; }},
-      {"NaN force", [&] { rb.AddForce({nan, 0, 0}); }, [&] { return true; }},
-      {"infinite velocity", [&] { rb.SetVelocity({INFINITY, 0, 0}); }, [&] { return rb.velocity().x == 0.0f; }},
-      {"negative box size", [&] { box.SetSize({-2, 1, 1}); }, [&] { return box.size() == Vector3(2, 1, 1); }},
+      {"NaN force",
+       [&] {
+         rb.AddForce({nan, 0, 0});
+       },
+       [&] { return true; }},
+      {"infinite velocity",
+       [&] {
+         rb.SetVelocity({INFINITY, 0, 0});
+       },
+       [&] { return rb.velocity().x == 0.0f; }},
+      {"negative box size",
+       [&] {
+         box.SetSize({-2, 1, 1});
+       },
+       [&] { return box.size() == Vector3(2, 1, 1); }},
   };
   for (const Row& row : rows) {
     w.ClearLogs();

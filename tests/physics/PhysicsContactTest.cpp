@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "physics/PhysicsTestKit.h"
 
@@ -56,8 +57,10 @@ TEST(PhysicsContact, BodyThroughATriggerGetsOneEnterStayEveryStepAndOneExitOnBot
   for (int i = 0; i < 52; ++i) {
     // The first four creep along a face, barely overlapping it.
     const bool creep = i < 4;
-    const float speed = creep ? 0.2f + 0.05f * static_cast<float>(i) : 0.3f + 0.41f * static_cast<float>(i - 4);
-    const float offset = creep ? -1.47f + 0.01f * static_cast<float>(i) : -1.4f + 0.0591f * static_cast<float>(i - 4);
+    const float speed =
+        creep ? 0.2f + 0.05f * static_cast<float>(i) : 0.3f + 0.41f * static_cast<float>(i - 4);
+    const float offset =
+        creep ? -1.47f + 0.01f * static_cast<float>(i) : -1.4f + 0.0591f * static_cast<float>(i - 4);
     const float start = -2.2f - 0.0173f * static_cast<float>(i);
     const bool ball = i % 2 == 0;
     const std::string what = std::string(ball ? "ball" : "box") + " pass " + std::to_string(i);
@@ -114,7 +117,8 @@ TEST(PhysicsContact, SwitchingTheTriggerOffInsideDropsThePairAndOnAgainEntersAfr
     std::function<void(GameObject&, bool)> turn;
   };
   const Row rows[] = {
-      {"collider enabled flag", [](GameObject& go, bool on) { go.GetComponent<BoxCollider>()->SetEnabled(on); }},
+      {"collider enabled flag",
+       [](GameObject& go, bool on) { go.GetComponent<BoxCollider>()->SetEnabled(on); }},
       {"object activation", [](GameObject& go, bool on) { go.SetActive(on); }},
   };
   for (const Row& row : rows) {
@@ -124,7 +128,8 @@ TEST(PhysicsContact, SwitchingTheTriggerOffInsideDropsThePairAndOnAgainEntersAfr
     GameObject& ball = Ball(w, "Ball", {0, 0, 0});
     auto& ballLog = ball.AddComponent<ContactLog>();
     StepPhysics(w, 3);
-    EXPECT_EQ(ballLog.Sequence(), (Names{"TriggerEnter:Gate", "TriggerStay:Gate", "TriggerStay:Gate"})) << row.what;
+    EXPECT_EQ(ballLog.Sequence(), (Names{"TriggerEnter:Gate", "TriggerStay:Gate", "TriggerStay:Gate"}))
+        << row.what;
     row.turn(gate, false);
     StepPhysics(w, 3);
     EXPECT_EQ(ballLog.Count("TriggerExit"), 0) << row.what;
@@ -176,7 +181,8 @@ TEST(PhysicsContact, WhoTakesPartAndWhoHearsOfIt) {
   StepPhysics(w, 2);
   EXPECT_TRUE(zoneLog.entries.empty()) << "a trigger pair needs a body on one side";
   EXPECT_EQ(sensorLog.Sequence(), (Names{"TriggerEnter:Post", "TriggerStay:Post"}));
-  EXPECT_EQ(bikeLog.Sequence(), (Names{"TriggerEnter:Post", "TriggerStay:Post"})) << "the body's object hears too";
+  EXPECT_EQ(bikeLog.Sequence(), (Names{"TriggerEnter:Post", "TriggerStay:Post"}))
+      << "the body's object hears too";
   EXPECT_EQ(postLog.Sequence(), (Names{"TriggerEnter:Sensor", "TriggerStay:Sensor"}));
   EXPECT_TRUE(hullLog.entries.empty()) << "the hull touches nothing but its own sensor";
   EXPECT_EQ(liftLog.Sequence(), (Names{"TriggerEnter:Shaft", "TriggerStay:Shaft"}));
@@ -186,9 +192,42 @@ TEST(PhysicsContact, WhoTakesPartAndWhoHearsOfIt) {
   StepPhysics(w, 1);
   EXPECT_EQ(hullLog.Sequence(), (Names{"TriggerEnter:Gate"}));
   EXPECT_EQ(gateLog.Sequence(), (Names{"TriggerEnter:Hull", "TriggerEnter:Sensor"}));
-  EXPECT_EQ(bikeLog.Count("TriggerEnter"), 3) << "Post, then the gate through the hull and through the sensor";
+  EXPECT_EQ(bikeLog.Count("TriggerEnter"), 3)
+      << "Post, then the gate through the hull and through the sensor";
   EXPECT_EQ(bikeLog.Count("TriggerExit"), 1) << "the sensor left the post";
   EXPECT_EQ(postLog.Count("TriggerExit"), 1);
+}
+
+TEST(PhysicsContact, TriggersMeetPlanesAndMeshesToo) {
+  World w;
+  Ground(w);
+  w.Create("Ramp").AddComponent<engine::MeshCollider>().SetTriangles({{20, 0, -5}, {30, 0, -5}, {30, 0, 5}},
+                                                                     {0, 1, 2});
+  GameObject& probe = Ball(w, "Probe", {0, 3, 0});
+  auto& log = probe.AddComponent<ContactLog>();
+  GameObject& feeler = w.Create("Feeler", &probe.transform());
+  auto& sphere = feeler.AddComponent<engine::SphereCollider>();
+  sphere.SetRadius(1.0f);
+  sphere.SetIsTrigger(true);
+  struct Row {
+    const char* what;
+    Vector3 at;
+    Names expected;  // calls heard in the two steps after the move
+  };
+  const Row rows[] = {
+      {"clear of the ground", {0, 3, 0}, {}},
+      {"dipping into the ground", {0, 0.9f, 0}, {"TriggerEnter:Ground", "TriggerStay:Ground"}},
+      {"lifted clear", {0, 1.1f, 0}, {"TriggerExit:Ground"}},
+      {"over the mesh",
+       {25, 0.8f, 0},
+       {"TriggerEnter:Ground", "TriggerEnter:Ramp", "TriggerStay:Ground", "TriggerStay:Ramp"}},
+  };
+  for (const Row& row : rows) {
+    log.entries.clear();
+    probe.transform().SetPosition(row.at);
+    StepPhysics(w, 2);
+    EXPECT_EQ(log.Sequence(), row.expected) << row.what;
+  }
 }
 
 TEST(PhysicsContact, CollisionEnterStayExitCarryTheRecord) {
@@ -280,12 +319,14 @@ TEST(PhysicsContact, HandlersMayDestroyDisableOrThrow) {
     const char* log;
   };
   const Row rows[] = {
-      {"destroys its own object", [](Breaker& b, Collider&) { engine::Object::Destroy(b.gameObject()); }, 1, 1, nullptr},
+      {"destroys its own object", [](Breaker& b, Collider&) { engine::Object::Destroy(b.gameObject()); }, 1,
+       1, nullptr},
       {"destroys its own object at once",
        [](Breaker& b, Collider&) { engine::Object::DestroyImmediate(b.gameObject()); }, 0, 0, nullptr},
-      {"disables the other collider", [](Breaker&, Collider& other) { other.SetEnabled(false); }, 0, 0, nullptr},
-      {"deactivates the other object", [](Breaker&, Collider& other) { other.gameObject().SetActive(false); }, 0, 0,
+      {"disables the other collider", [](Breaker&, Collider& other) { other.SetEnabled(false); }, 0, 0,
        nullptr},
+      {"deactivates the other object", [](Breaker&, Collider& other) { other.gameObject().SetActive(false); },
+       0, 0, nullptr},
       {"throws", [](Breaker&, Collider&) { throw std::runtime_error("boom"); }, 1, 1,
        "Exception in OnTriggerEnter of Breaker on 'Gate': boom"},
   };

@@ -112,7 +112,14 @@ TEST(PhysicsQuery, RaycastCasesAsATable) {
       {"triggers are ignored by default", {10, 5, 0}, {0, -1, 0}, inf, -1, ignore, "Ground", 5},
       {"triggers on request", {10, 5, 0}, {0, -1, 0}, inf, -1, QueryTriggerInteraction::Collide, "Zone", 3},
       {"a body's collider", {20, 10, 0}, {0, -1, 0}, inf, -1, ignore, "Ball", 6.5f},
-      {"a masked child of a compound is skipped", {30, 10, 0}, {0, -1, 0}, inf, noCharacters, ignore, "Seat", 6.5f},
+      {"a masked child of a compound is skipped",
+       {30, 10, 0},
+       {0, -1, 0},
+       inf,
+       noCharacters,
+       ignore,
+       "Seat",
+       6.5f},
       {"an unmasked child is hit", {30, 10, 0}, {0, -1, 0}, inf, -1, ignore, "Passenger", 5.5f},
       {"mask with no layers", {0, 5, 0}, {0, -1, 0}, inf, 0, ignore, nullptr, 0},
       {"a very long ray keeps its precision", {0, 5000, 0}, {0, -1, 0}, inf, -1, ignore, "Crate", 4998},
@@ -150,9 +157,9 @@ TEST(PhysicsQuery, OverlapSphereFindsExactlyTheCollidersWithinTheRadius) {
     bool inside;
   };
   const Row rows[] = {
-      {"Near", {1, 0, 0}, true},    {"Edge", {0, 2.45f, 0}, true}, {"Out", {0, 0, 2.55f}, false},
-      {"Far", {10, 0, 0}, false},   {"Diagonal", {1.7f, 1.7f, 0}, true},  // 2.40 away
-      {"Corner", {1.8f, 1.8f, 0}, false},                                  // 2.55 away
+      {"Near", {1, 0, 0}, true},          {"Edge", {0, 2.45f, 0}, true},       {"Out", {0, 0, 2.55f}, false},
+      {"Far", {10, 0, 0}, false},         {"Diagonal", {1.7f, 1.7f, 0}, true},  // 2.40 away
+      {"Corner", {1.8f, 1.8f, 0}, false},                                       // 2.55 away
   };
   for (const Row& row : rows) {
     GameObject& go = w.Create(row.name);
@@ -167,6 +174,7 @@ TEST(PhysicsQuery, OverlapSphereFindsExactlyTheCollidersWithinTheRadius) {
 
   auto names = [](const std::vector<Collider*>& found) {
     std::vector<std::string> out;
+    out.reserve(found.size());
     for (Collider* c : found) out.push_back(c->gameObject().name);
     return out;
   };
@@ -185,7 +193,8 @@ TEST(PhysicsQuery, OverlapSphereFindsExactlyTheCollidersWithinTheRadius) {
   body.transform().SetPosition({50, 0, 0});
   GameObject::Find("Far")->transform().SetPosition({0.5f, 0.5f, 0.5f});
   Physics::SyncTransforms();
-  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.0f)), (Names{"Near", "Edge", "Far", "Diagonal", "BoxIn", "Zone"}));
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.0f)),
+            (Names{"Near", "Edge", "Far", "Diagonal", "BoxIn", "Zone"}));
   std::vector<Collider*> reused;
   reused.reserve(16);
   EXPECT_EQ(Physics::OverlapSphereNonAlloc({50, 0, 0}, 1.0f, reused), 1);

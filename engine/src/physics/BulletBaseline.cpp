@@ -52,8 +52,10 @@ CityLayout MakeCity(int buildings, int triggers) {
     const float width = 6.0f + 3.0f * random.Next();
     const float depth = 6.0f + 3.0f * random.Next();
     const float height = 5.0f + 35.0f * random.Next();
-    const float x = kBlock * static_cast<float>(i % columns);
-    const float z = kBlock * static_cast<float>(i / columns);
+    const int column = i % columns;
+    const int row = i / columns;
+    const float x = kBlock * static_cast<float>(column);
+    const float z = kBlock * static_cast<float>(row);
     city.buildings.push_back({{x, height * 0.5f, z}, {width, height, depth}});
   }
   // The body hovers in a street, at the height where its four pads balance its weight.

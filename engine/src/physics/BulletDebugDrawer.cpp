@@ -12,8 +12,8 @@ void BulletDebugDrawer::drawLine(const btVector3& from, const btVector3& to, con
   DebugDraw::Line(FromBt(from), FromBt(to), Color(color.x(), color.y(), color.z()));
 }
 
-void BulletDebugDrawer::drawContactPoint(const btVector3& point, const btVector3& normal, btScalar,
-                                         int, const btVector3& color) {
+void BulletDebugDrawer::drawContactPoint(const btVector3& point, const btVector3& normal, btScalar, int,
+                                         const btVector3& color) {
   DebugDraw::Ray(FromBt(point), FromBt(normal) * 0.25f, Color(color.x(), color.y(), color.z()));
 }
 

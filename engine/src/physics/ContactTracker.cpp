@@ -24,7 +24,8 @@ const char* HookName(bool trigger, int phase) {
 /// The collider a manifold point belongs to on one side: the object's own collider, or the
 /// compound child that Bullet names by index.
 const ColliderProxy* ProxyAt(const btCollisionObject& object, int index) {
-  if (object.getUserIndex() == kColliderObject) return static_cast<const ColliderProxy*>(object.getUserPointer());
+  if (object.getUserIndex() == kColliderObject)
+    return static_cast<const ColliderProxy*>(object.getUserPointer());
   if (object.getUserIndex() != kBodyObject) return nullptr;
   const btCollisionShape* shape = object.getCollisionShape();
   if (!shape->isCompound()) return static_cast<const ColliderProxy*>(shape->getUserPointer());
@@ -69,28 +70,39 @@ bool ContactTracker::Alive(const Side& side) {
   return c && c->m_proxy && c->m_proxy->serial == side.serial;
 }
 
+ContactTracker::Pair& ContactTracker::PairFor(const ColliderProxy& p0, const ColliderProxy& p1, bool trigger,
+                                              bool& swapped) {
+  swapped = p1.serial < p0.serial;
+  const ColliderProxy& a = swapped ? p1 : p0;
+  const ColliderProxy& b = swapped ? p0 : p1;
+  if (!m_current.empty() && m_current.back().a.serial == a.serial && m_current.back().b.serial == b.serial)
+    return m_current.back();
+  Pair& pair = m_current.emplace_back();
+  auto side = [](const ColliderProxy& p, Side& out) {
+    out.collider = p.collider;
+    out.body = p.body ? p.body->rigidbody : nullptr;
+    out.serial = p.serial;
+    out.velocity = p.body ? FromBt(p.body->preStepVelocity) : Vector3::Zero();
+  };
+  side(a, pair.a);
+  side(b, pair.b);
+  pair.trigger = trigger;
+  return pair;
+}
+
+void ContactTracker::AddOverlap(const ColliderProxy& p0, const ColliderProxy& p1) {
+  bool swapped = false;
+  PairFor(p0, p1, true, swapped);
+}
+
 void ContactTracker::AddPoint(const ColliderProxy& p0, const ColliderProxy& p1, const btManifoldPoint& point,
                               bool trigger) {
-  const bool swap = p1.serial < p0.serial;
-  const ColliderProxy& a = swap ? p1 : p0;
-  const ColliderProxy& b = swap ? p0 : p1;
-  if (m_current.empty() || m_current.back().a.serial != a.serial || m_current.back().b.serial != b.serial) {
-    Pair& pair = m_current.emplace_back();
-    auto side = [](const ColliderProxy& p, Side& out) {
-      out.collider = p.collider;
-      out.body = p.body ? p.body->rigidbody : nullptr;
-      out.serial = p.serial;
-      out.velocity = p.body ? FromBt(p.body->preStepVelocity) : Vector3::Zero();
-    };
-    side(a, pair.a);
-    side(b, pair.b);
-    pair.trigger = trigger;
-  }
-  Pair& pair = m_current.back();
+  bool swapped = false;
+  Pair& pair = PairFor(p0, p1, trigger, swapped);
   if (trigger || pair.count >= Collision::kMaxContacts) return;
   // Bullet's normal points from its body 1 towards its body 0.
   Vector3 normal = FromBt(point.m_normalWorldOnB);
-  if (swap) normal = -normal;
+  if (swapped) normal = -normal;
   ContactPoint& c = pair.points[static_cast<std::size_t>(pair.count++)];
   c.point = FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
   c.normal = normal;
@@ -106,7 +118,6 @@ void ContactTracker::Merge(Pair& into, const Pair& from) {
 }
 
 void ContactTracker::Gather(btDispatcher& dispatcher) {
-  m_current.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -116,7 +127,8 @@ void ContactTracker::Gather(btDispatcher& dispatcher) {
     const btCollisionObject& o1 = *m->getBody1();
     const bool trigger = IsTriggerObject(o0) || IsTriggerObject(o1);
     // Between two single shapes every point names the same pair: one overlapping point is enough.
-    const bool onePair = trigger && !o0.getCollisionShape()->isCompound() && !o1.getCollisionShape()->isCompound();
+    const bool onePair =
+        trigger && !o0.getCollisionShape()->isCompound() && !o1.getCollisionShape()->isCompound();
     for (int j = 0; j < count; ++j) {
       const btManifoldPoint& point = m->getContactPoint(j);
       // Triggers count true overlaps only; solid contacts keep Bullet's persistent points.
@@ -167,9 +179,10 @@ void ContactTracker::Drop(std::uint64_t serial) {
     m_dropped.push_back(serial);
     return;
   }
-  m_previous.erase(std::remove_if(m_previous.begin(), m_previous.end(),
-                                  [serial](const Pair& p) { return p.a.serial == serial || p.b.serial == serial; }),
-                   m_previous.end());
+  m_previous.erase(
+      std::remove_if(m_previous.begin(), m_previous.end(),
+                     [serial](const Pair& p) { return p.a.serial == serial || p.b.serial == serial; }),
+      m_previous.end());
 }
 
 void ContactTracker::EraseDropped() {
@@ -186,11 +199,11 @@ void ContactTracker::Clear() {
 }
 
 void ContactTracker::Dispatch() {
-  // Handlers cannot add events (only Gather does), so indices stay valid.
+  // Handlers cannot add events (only Gather does), nor targets: neither list changes here.
   m_dispatching = true;
-  for (std::size_t i = 0; i < m_events.size(); ++i) {
-    DispatchSide(m_events[i], true);
-    DispatchSide(m_events[i], false);
+  for (const Event& event : m_events) {
+    DispatchSide(event, true);
+    DispatchSide(event, false);
   }
   m_dispatching = false;
   m_events.clear();
@@ -233,13 +246,14 @@ void ContactTracker::DispatchSide(const Event& event, bool sideA) {
   m_targets.clear();
   CollectTargets(own);
   // A collider on a child also reports to the object that carries its rigid body.
-  if (Rigidbody* body = self.body.get(); body && &body->gameObject() != &own) CollectTargets(body->gameObject());
+  if (Rigidbody* body = self.body.get(); body && &body->gameObject() != &own)
+    CollectTargets(body->gameObject());
   const bool trigger = pair.trigger;
   if (!trigger) FillCollision(pair, event.phase, sideA);
   const int phase = static_cast<int>(event.phase);
-  for (std::size_t i = 0; i < m_targets.size(); ++i) {
+  for (const Ref<Component>& ref : m_targets) {
     if (!Alive(self) || !Alive(other)) return;
-    Component* target = m_targets[i].get();
+    Component* target = ref.get();
     if (!target || !target->isActiveAndEnabled()) continue;
     Collider& otherCollider = *other.collider.get();
     try {
@@ -257,10 +271,10 @@ void ContactTracker::DispatchSide(const Event& event, bool sideA) {
         }
       }
     } catch (const std::exception& e) {
-      Log::Error(std::string("Exception in ") + HookName(trigger, phase) + " of " + Describe(m_targets[i]) + ": " +
+      Log::Error(std::string("Exception in ") + HookName(trigger, phase) + " of " + Describe(ref) + ": " +
                  e.what());
     } catch (...) {
-      Log::Error(std::string("Unknown exception in ") + HookName(trigger, phase) + " of " + Describe(m_targets[i]));
+      Log::Error(std::string("Unknown exception in ") + HookName(trigger, phase) + " of " + Describe(ref));
     }
   }
 }

@@ -26,8 +26,13 @@ class ContactTracker {
  public:
   ContactTracker();
 
-  /// Reads the manifolds Bullet left after a step. Trigger manifolds are emptied after reading
-  /// so that the next step reports only fresh overlaps, never a stale cached point.
+  /// Starts collecting the pairs of a step.
+  void BeginStep() { m_current.clear(); }
+  /// A trigger overlap found during the step.
+  void AddOverlap(const ColliderProxy& p0, const ColliderProxy& p1);
+  /// Adds the contacts of the manifolds Bullet left after the step and finds the events.
+  /// Trigger manifolds (a trigger against a plane or mesh) are emptied after reading so that
+  /// the next step reports only fresh overlaps, never a stale cached point.
   void Gather(btDispatcher& dispatcher);
   /// Calls the hooks of the events found by the last Gather. Handlers may destroy objects or
   /// disable colliders: each call first checks that both colliders are still registered.
@@ -50,7 +55,7 @@ class ContactTracker {
     bool trigger = false;
     int count = 0;
     std::array<ContactPoint, Collision::kMaxContacts> points{};  // normals towards a
-    Vector3 impulse;                                              // on a
+    Vector3 impulse;                                             // on a
   };
   enum class Phase : std::uint8_t { Enter, Stay, Exit };
   /// Enter and Stay name a pair of the current set, Exit one of m_exits.
@@ -60,8 +65,12 @@ class ContactTracker {
   };
 
   static bool Before(const Pair& x, const Pair& y);
-  static bool Same(const Pair& x, const Pair& y) { return x.a.serial == y.a.serial && x.b.serial == y.b.serial; }
+  static bool Same(const Pair& x, const Pair& y) {
+    return x.a.serial == y.a.serial && x.b.serial == y.b.serial;
+  }
   static bool Alive(const Side& side);
+  /// The pair of two colliders, appended unless it is the last one added.
+  Pair& PairFor(const ColliderProxy& p0, const ColliderProxy& p1, bool trigger, bool& swapped);
   void AddPoint(const ColliderProxy& p0, const ColliderProxy& p1, const btManifoldPoint& point, bool trigger);
   static void Merge(Pair& into, const Pair& from);
   void CollectTargets(GameObject& go);

@@ -55,7 +55,8 @@ DebugLineStore* Store() {
   return engine ? &engine->GetSubsystem<DebugLineStore>() : nullptr;
 }
 
-void Circle(DebugLineStore& store, Vector3 center, Vector3 u, Vector3 v, float radius, Color color, float duration) {
+void Circle(DebugLineStore& store, Vector3 center, Vector3 u, Vector3 v, float radius, Color color,
+            float duration) {
   constexpr float kStep = 6.28318530718f / kCircleSegments;
   Vector3 previous = center + u * radius;
   for (int i = 1; i <= kCircleSegments; ++i) {

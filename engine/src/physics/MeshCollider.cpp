@@ -9,7 +9,9 @@ namespace engine {
 
 void MeshCollider::SetTriangles(std::vector<Vector3> vertices, std::vector<int> indices) {
   const int vertexCount = static_cast<int>(vertices.size());
-  auto valid = [&](int i) { return i >= 0 && i < vertexCount && detail::IsFinite(vertices[static_cast<std::size_t>(i)]); };
+  auto valid = [&](int i) {
+    return i >= 0 && i < vertexCount && detail::IsFinite(vertices[static_cast<std::size_t>(i)]);
+  };
   std::size_t kept = 0;
   std::size_t dropped = indices.size() % 3 == 0 ? 0 : 1;
   for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {

@@ -30,8 +30,8 @@ void Physics::SetGravity(Vector3 gravity) {
   Engine::Current().GetSubsystem<PhysicsWorld>().SetGravity(gravity);
 }
 
-std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
-                                           QueryTriggerInteraction triggers) {
+std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                           int layerMask, QueryTriggerInteraction triggers) {
   RaycastHit hit;
   if (Raycast(origin, direction, hit, maxDistance, layerMask, triggers)) return hit;
   return std::nullopt;
@@ -40,7 +40,7 @@ std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, fl
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                       QueryTriggerInteraction triggers) {
   PhysicsWorld* world = ExistingWorld();
-  return world && world->impl().Raycast(origin, direction, maxDistance, layerMask, triggers, &hit);
+  return world && world->impl().queries().Raycast(origin, direction, maxDistance, layerMask, triggers, &hit);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask,
@@ -50,18 +50,20 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int 
   return results;
 }
 
-int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, std::vector<Collider*>& results, int layerMask,
-                                   QueryTriggerInteraction triggers) {
+int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, std::vector<Collider*>& results,
+                                   int layerMask, QueryTriggerInteraction triggers) {
   results.clear();
   PhysicsWorld* world = ExistingWorld();
-  return world ? world->impl().OverlapSphere(center, radius, layerMask, triggers, results) : 0;
+  return world ? world->impl().queries().OverlapSphere(center, radius, layerMask, triggers, results) : 0;
 }
 
 void Physics::SyncTransforms() {
   if (PhysicsWorld* world = ExistingWorld()) world->SyncTransforms();
 }
 
-void Physics::SetDebugDrawColliders(bool on) { Engine::Current().GetSubsystem<PhysicsWorld>().debugDrawColliders = on; }
+void Physics::SetDebugDrawColliders(bool on) {
+  Engine::Current().GetSubsystem<PhysicsWorld>().debugDrawColliders = on;
+}
 
 bool Physics::debugDrawColliders() {
   PhysicsWorld* world = ExistingWorld();

@@ -8,7 +8,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "physics/BulletMath.h"
-#include "physics/QueryCallbacks.h"
 #include "physics/ShapeBuilder.h"
 
 namespace engine::detail {
@@ -16,9 +15,6 @@ namespace engine::detail {
 namespace {
 
 constexpr float kDefaultGravity = -9.81f;
-// Rays longer than this are cast again over the last stretch: a hit fraction of a very long
-// ray is too coarse for a distance.
-constexpr float kRefineRayLength = 100.0f;
 
 btTransform PoseOf(const Transform& t) { return MakeTransform(t.position(), t.rotation()); }
 
@@ -37,7 +33,8 @@ struct ObjectInfo {
 };
 
 ObjectInfo InfoOf(const btCollisionObject& object) {
-  if (object.getUserIndex() == kBodyObject) return {static_cast<const BodyProxy*>(object.getUserPointer()), false};
+  if (object.getUserIndex() == kBodyObject)
+    return {static_cast<const BodyProxy*>(object.getUserPointer()), false};
   if (object.getUserIndex() == kColliderObject) {
     const auto* p = static_cast<const ColliderProxy*>(object.getUserPointer());
     return {p->body, p->trigger};
@@ -65,15 +62,14 @@ bool PhysicsWorldImpl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* pr
 }
 
 PhysicsWorldImpl::PhysicsWorldImpl()
-    : m_dispatcher(&m_configuration),
+    : m_dispatcher(&m_configuration, m_contacts),
       m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration),
-      m_querySphere(1.0f) {
+      m_queries(m_world) {
   m_world.setGravity(btVector3(0, kDefaultGravity, 0));
   // Static boxes stay where they are; the few that move by code are updated one by one.
   m_world.setForceUpdateAllAabbs(false);
   m_world.getPairCache()->setOverlapFilterCallback(&m_filter);
   m_world.setDebugDrawer(&m_drawer);
-  m_queryObject.setCollisionShape(&m_querySphere);
   m_colliders.reserve(256);
   m_bodies.reserve(16);
   m_watches.reserve(256);
@@ -121,8 +117,6 @@ void PhysicsWorldImpl::Unwatch(TransformWatch& watch) {
   }
   m_watches.pop_back();
 }
-
-// ---- colliders -------------------------------------------------------------------------------
 
 BodyProxy* PhysicsWorldImpl::FindBody(const Collider& collider) {
   for (const Transform* t = &collider.transform(); t; t = t->parent())
@@ -236,7 +230,8 @@ void PhysicsWorldImpl::CreateObject(ColliderProxy& p, const btTransform& pose) {
   object->setCollisionFlags(flags);
   // A sleeping static object keeps its box; a trigger riding on a body is moved every step.
   object->setActivationState(p.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-  m_world.addCollisionObject(object.get(), p.body ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::StaticFilter,
+  m_world.addCollisionObject(object.get(),
+                             p.body ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::StaticFilter,
                              btBroadphaseProxy::AllFilter);
   p.object = std::move(object);
 }
@@ -282,8 +277,6 @@ void PhysicsWorldImpl::LeaveBody(ColliderProxy& p) {
   RebuildBody(body);
 }
 
-// ---- bodies ----------------------------------------------------------------------------------
-
 void PhysicsWorldImpl::AddBody(Rigidbody& rigidbody) {
   if (rigidbody.m_proxy) return;
   auto owned = std::make_unique<BodyProxy>();
@@ -293,8 +286,8 @@ void PhysicsWorldImpl::AddBody(Rigidbody& rigidbody) {
   b.kinematic = rigidbody.m_isKinematic;
   b.index = m_bodies.size();
   b.compound = std::make_unique<btCompoundShape>(false, 0);
-  btRigidBody::btRigidBodyConstructionInfo info(b.kinematic ? 0.0f : rigidbody.m_mass, nullptr, b.compound.get(),
-                                                btVector3(1, 1, 1));
+  btRigidBody::btRigidBodyConstructionInfo info(b.kinematic ? 0.0f : rigidbody.m_mass, nullptr,
+                                                b.compound.get(), btVector3(1, 1, 1));
   info.m_startWorldTransform = PoseOf(*b.transform);
   // Damping stays at zero: drag is applied by the wrapper with its own formula.
   info.m_linearDamping = 0.0f;
@@ -302,7 +295,8 @@ void PhysicsWorldImpl::AddBody(Rigidbody& rigidbody) {
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserIndex(kBodyObject);
   b.body->setUserPointer(&b);
-  if (b.kinematic) b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (b.kinematic)
+    b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
   b.body->setLinearVelocity(ToBt(rigidbody.m_velocity));
   b.body->setAngularVelocity(ToBt(rigidbody.m_angularVelocity));
   rigidbody.m_velocity = Vector3::Zero();
@@ -481,7 +475,8 @@ void PhysicsWorldImpl::SetBodyShape(BodyProxy& b, btCollisionShape* shape) {
 }
 
 void PhysicsWorldImpl::AddToWorld(BodyProxy& b) {
-  m_world.addRigidBody(b.body.get(), b.kinematic ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter,
+  m_world.addRigidBody(b.body.get(),
+                       b.kinematic ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter,
                        btBroadphaseProxy::AllFilter);
   b.inWorld = true;
   // The player's body must never fall asleep while it is driven: no body sleeps.
@@ -505,8 +500,6 @@ void PhysicsWorldImpl::PushBodyPose(BodyProxy& b) {
     }
   m_world.updateSingleAabb(b.body.get());
 }
-
-// ---- the step --------------------------------------------------------------------------------
 
 void PhysicsWorldImpl::SyncTransforms() {
   if (m_movedWatches.empty()) return;
@@ -604,64 +597,13 @@ void PhysicsWorldImpl::Step(float dt) {
     b->preStepVelocity = b->body->getLinearVelocity();
   }
   // One step of exactly dt: no substeps, no interpolation.
+  m_contacts.BeginStep();
   m_world.stepSimulation(dt, 0, dt);
   ApplyDrag(dt);
   WriteBack();
   ++m_steps;
   m_contacts.Gather(m_dispatcher);
   m_contacts.Dispatch();
-}
-
-// ---- queries ---------------------------------------------------------------------------------
-
-bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
-                               QueryTriggerInteraction triggers, RaycastHit* hit) {
-  if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance)) return false;
-  const float length = direction.magnitude();
-  if (length < 1e-6f) return false;
-  const float distance = std::min(maxDistance, Physics::kMaxRayDistance);
-  if (!(distance > 0.0f)) return false;
-  const Vector3 unit = direction / length;
-  const btVector3 from = ToBt(origin);
-  const btVector3 to = ToBt(origin + unit * distance);
-  RayCallback ray(layerMask, triggers);
-  m_world.rayTest(from, to, ray);
-  if (!ray.hit) return false;
-  float along = ray.m_closestHitFraction * distance;
-  btVector3 normal = ray.normal;
-  ColliderProxy* found = ray.hit;
-  if (distance > kRefineRayLength) {
-    const float start = std::max(0.0f, along - 1.0f);
-    RayCallback near(layerMask, triggers);
-    m_world.rayTest(ToBt(origin + unit * start), ToBt(origin + unit * (along + 1.0f)), near);
-    if (near.hit) {
-      along = start + near.m_closestHitFraction * (along + 1.0f - start);
-      normal = near.normal;
-      found = near.hit;
-    }
-  }
-  if (hit) {
-    hit->point = origin + unit * along;
-    hit->normal = normal.length2() > 0.0f ? FromBt(normal.normalized()) : Vector3::Zero();
-    hit->distance = along;
-    hit->collider = found->collider;
-    hit->rigidbody = found->body ? found->body->rigidbody : nullptr;
-  }
-  return true;
-}
-
-int PhysicsWorldImpl::OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction triggers,
-                                    std::vector<Collider*>& results) {
-  results.clear();
-  if (!IsFinite(center) || !std::isfinite(radius) || radius < 0.0f) return 0;
-  m_querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
-  m_queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  OverlapCallback overlap(m_queryObject, layerMask, triggers, results);
-  m_world.contactTest(&m_queryObject, overlap);
-  std::sort(results.begin(), results.end(),
-            [](const Collider* a, const Collider* b) { return a->creationOrder() < b->creationOrder(); });
-  results.erase(std::unique(results.begin(), results.end()), results.end());
-  return static_cast<int>(results.size());
 }
 
 void PhysicsWorldImpl::DrawColliders() { m_world.debugDrawWorld(); }

@@ -8,11 +8,12 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
-#include "engine/physics/Physics.h"
 #include "physics/BulletDebugDrawer.h"
 #include "physics/ContactTracker.h"
+#include "physics/PhysicsDispatcher.h"
 #include "physics/Proxies.h"
 #include "physics/TransformWatch.h"
+#include "physics/WorldQuery.h"
 
 namespace engine {
 class Collider;
@@ -44,10 +45,7 @@ class PhysicsWorldImpl {
   void Step(float dt);
   void SyncTransforms();
 
-  bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
-               QueryTriggerInteraction triggers, RaycastHit* hit);
-  int OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction triggers,
-                    std::vector<Collider*>& results);
+  WorldQuery& queries() { return m_queries; }
   void DrawColliders();
 
   Vector3 gravity() const;
@@ -88,15 +86,15 @@ class PhysicsWorldImpl {
   void Unwatch(TransformWatch& watch);
   void ForgetAll();
 
+  ContactTracker m_contacts;  // before the dispatcher, which reports trigger overlaps to it
   btDefaultCollisionConfiguration m_configuration;
-  btCollisionDispatcher m_dispatcher;
+  PhysicsDispatcher m_dispatcher;
   btDbvtBroadphase m_broadphase;
   btSequentialImpulseConstraintSolver m_solver;
   btDiscreteDynamicsWorld m_world;
   PairFilter m_filter;
   BulletDebugDrawer m_drawer;
-  btSphereShape m_querySphere;
-  btCollisionObject m_queryObject;
+  WorldQuery m_queries;
 
   std::vector<std::unique_ptr<ColliderProxy>> m_colliders;
   std::vector<std::unique_ptr<BodyProxy>> m_bodies;
@@ -107,7 +105,6 @@ class PhysicsWorldImpl {
   std::vector<ColliderProxy*> m_moved;
   std::vector<Collider*> m_reattach;
   std::vector<BodyProxy*> m_dirtyBodies;
-  ContactTracker m_contacts;
   std::uint64_t m_nextSerial = 1;
   std::uint64_t m_steps = 0;
 };

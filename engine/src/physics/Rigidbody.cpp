@@ -84,7 +84,9 @@ float SanitisedDrag(float value, const std::string& owner, const char* what) {
 
 void Rigidbody::SetDrag(float drag) { m_drag = SanitisedDrag(drag, Owner(*this), "drag"); }
 
-void Rigidbody::SetAngularDrag(float drag) { m_angularDrag = SanitisedDrag(drag, Owner(*this), "angular drag"); }
+void Rigidbody::SetAngularDrag(float drag) {
+  m_angularDrag = SanitisedDrag(drag, Owner(*this), "angular drag");
+}
 
 void Rigidbody::SetUseGravity(bool value) {
   if (m_useGravity == value) return;

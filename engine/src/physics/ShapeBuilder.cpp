@@ -75,7 +75,8 @@ bool BuildShape(const ShapeDesc& desc, Vector3 scale, bool trigger, std::string_
     case ShapeKind::Box: {
       Vector3 half = Vector3::Scale(Abs(desc.size), s) * 0.5f;
       out.shape = MakeBox(half, trigger);
-      out.volume = 8.0f * std::max(half.x, kMinExtent) * std::max(half.y, kMinExtent) * std::max(half.z, kMinExtent);
+      out.volume =
+          8.0f * std::max(half.x, kMinExtent) * std::max(half.y, kMinExtent) * std::max(half.z, kMinExtent);
       return true;
     }
     case ShapeKind::Sphere: {

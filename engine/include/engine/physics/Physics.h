@@ -32,17 +32,19 @@ class Physics {
   /// The closest hit along `direction` (need not be unit length) within `maxDistance`, on the
   /// layers in `layerMask`. A ray that starts inside a collider does not hit that collider.
   /// A zero direction, a non-positive distance or non-finite input finds nothing.
-  static std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
-                                           int layerMask = LayerMask::kEverything,
-                                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+  static std::optional<RaycastHit> Raycast(
+      Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
+      int layerMask = LayerMask::kEverything,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
   static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = kInfinity,
                       int layerMask = LayerMask::kEverything,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
 
   /// The colliders that touch or overlap the sphere, on the layers in `layerMask`, each once, in
   /// creation order (`Collider::creationOrder`). Triggers are included unless asked otherwise.
-  static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = LayerMask::kEverything,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  static std::vector<Collider*> OverlapSphere(
+      Vector3 center, float radius, int layerMask = LayerMask::kEverything,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
   /// The same into `results` (cleared first, its storage reused); returns the count.
   static int OverlapSphereNonAlloc(Vector3 center, float radius, std::vector<Collider*>& results,
                                    int layerMask = LayerMask::kEverything,

@@ -37,6 +37,7 @@ class PhysicsWorld final : public Subsystem {
   int contactPairCount() const;
   std::uint64_t stepCount() const;
 
+  /// The Bullet side: for the engine's physics code and its tests only.
   detail::PhysicsWorldImpl& impl() { return *m_impl; }
 
  private:

@@ -39,7 +39,8 @@ constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstr
   return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
 }
 constexpr bool HasConstraint(RigidbodyConstraints set, RigidbodyConstraints flag) {
-  return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) == static_cast<std::uint32_t>(flag);
+  return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) ==
+         static_cast<std::uint32_t>(flag);
 }
 
 /// A simulated body. The colliders on its object and on descendants without a nearer body
@@ -101,12 +102,12 @@ class Rigidbody : public Component {
 
   /// Forces waiting for the next step, by how they enter it.
   struct Pending {
-    Vector3 force;            // newtons, integrated over the step
-    Vector3 torque;           // newton metres, integrated over the step
-    Vector3 acceleration;     // m/s^2 over the step
+    Vector3 force;         // newtons, integrated over the step
+    Vector3 torque;        // newton metres, integrated over the step
+    Vector3 acceleration;  // m/s^2 over the step
     Vector3 angularAcceleration;
-    Vector3 velocityChange;   // m/s, includes impulse / mass
-    Vector3 angularImpulse;   // N m s, through the inertia
+    Vector3 velocityChange;  // m/s, includes impulse / mass
+    Vector3 angularImpulse;  // N m s, through the inertia
     Vector3 angularVelocityChange;
     bool any = false;
   };
