@@ -122,6 +122,27 @@ TEST(Lifecycle, ExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
   EXPECT_EQ(w.CountLogs("error: Exception in Update of Thrower on 'Bad': boom"), 2);
 }
 
+struct UpdateOnly : engine::Behaviour {
+  int* updates = nullptr;
+  void Update() override { ++*updates; }
+};
+struct Quiet : engine::Behaviour {};
+
+TEST(Lifecycle, OnlyHooksATypeOverridesAreCalledAndCopiesKeepThem) {
+  static_assert(engine::detail::HookMask<Quiet>() == 0);
+  static_assert(engine::detail::HookMask<UpdateOnly>() == engine::detail::kUpdateHook);
+  static_assert(engine::detail::HookMask<Counter>() == engine::detail::kUpdateHook);
+  int updates = 0;
+  World w;
+  GameObject& prefab = GameObject::CreateTemplate("P");
+  prefab.AddComponent<UpdateOnly>().updates = &updates;
+  prefab.AddComponent<Quiet>();
+  engine::Object::Instantiate(prefab);
+  engine::Object::Instantiate(prefab);
+  w.Step(2);
+  EXPECT_EQ(updates, 4);
+}
+
 TEST(Lifecycle, QueriesFollowTheHierarchy) {
   World w;
   GameObject& root = w.Create("Root");

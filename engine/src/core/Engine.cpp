@@ -37,7 +37,7 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
   m_store = std::make_unique<KeyValueStore>(m_config.storePath);
   Store::Bind(m_store.get());
   m_objects.reserve(1024);
-  m_live.reserve(1024);
+  for (auto& list : m_phases) list.reserve(1024);
   m_startQueue.reserve(256);
   m_pendingDestroy.reserve(64);
 }
@@ -87,15 +87,15 @@ void Engine::Frame(float realSeconds) {
     m_accumulator -= t.fixedDeltaTime;
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedStep = true;
-    RunPhase("FixedUpdate", &Component::FixedUpdate);
+    RunPhase(0, "FixedUpdate", &Component::FixedUpdate);
     for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i].second->FixedStep(t.fixedDeltaTime);
     t.inFixedStep = false;
     m_scheduler.ResumeFixedStep();
   }
 
-  RunPhase("Update", &Component::Update);
+  RunPhase(1, "Update", &Component::Update);
   m_scheduler.ResumeFrame(t.time, t.realtimeSinceStartup, t.frameCount);
-  RunPhase("LateUpdate", &Component::LateUpdate);
+  RunPhase(2, "LateUpdate", &Component::LateUpdate);
   for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i].second->Render();
   EndOfFrame();
 }
@@ -140,10 +140,31 @@ void Engine::RunStarts() {
   m_startQueue.resize(kept + added);
 }
 
-void Engine::RunPhase(const char* hook, void (Component::*call)()) {
-  for (std::size_t i = 0; i < m_live.size(); ++i) {
-    Component* c = m_live[i];
+void Engine::RunPhase(int phase, const char* hook, void (Component::*call)()) {
+  // By index: hooks may add components, which append to this list.
+  std::vector<Component*>& list = m_phases[static_cast<std::size_t>(phase)];
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
     if (c && c->m_enabledState && c->m_started) SafeCall(*c, hook, call);
+  }
+}
+
+void Engine::Enlist(Component& c) {
+  for (std::size_t p = 0; p < m_phases.size(); ++p) {
+    if (!(c.m_hooks & (1u << p))) continue;
+    c.m_phaseIndex[p] = static_cast<std::int32_t>(m_phases[p].size());
+    m_phases[p].push_back(&c);
+  }
+}
+
+void Engine::Delist(Component& c) {
+  for (std::size_t p = 0; p < m_phases.size(); ++p) {
+    std::int32_t i = c.m_phaseIndex[p];
+    if (i >= 0 && static_cast<std::size_t>(i) < m_phases[p].size() && m_phases[p][i] == &c) {
+      m_phases[p][i] = nullptr;
+      m_needsCompact = true;
+    }
+    c.m_phaseIndex[p] = -1;
   }
 }
 
@@ -170,13 +191,16 @@ void Engine::EndOfFrame() {
 
 void Engine::Compact() {
   m_needsCompact = false;
-  std::size_t w = 0;
-  for (std::size_t i = 0; i < m_live.size(); ++i) {
-    if (!m_live[i]) continue;
-    m_live[i]->m_updateIndex = static_cast<std::int32_t>(w);
-    m_live[w++] = m_live[i];
+  for (std::size_t p = 0; p < m_phases.size(); ++p) {
+    std::vector<Component*>& list = m_phases[p];
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (!list[i]) continue;
+      list[i]->m_phaseIndex[p] = static_cast<std::int32_t>(w);
+      list[w++] = list[i];
+    }
+    list.resize(w);
   }
-  m_live.resize(w);
   for (auto* list : {&m_objects, &m_templates}) {
     list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
     for (std::size_t i = 0; i < list->size(); ++i) (*list)[i]->m_listIndex = i;
@@ -209,8 +233,7 @@ Component& Engine::Attach(GameObject& go, std::unique_ptr<Component> component, 
   c.m_cloner = cloner;
   go.m_components.push_back(std::move(component));
   if (go.m_membership == Membership::Template) return c;
-  c.m_updateIndex = static_cast<std::int32_t>(m_live.size());
-  m_live.push_back(&c);
+  Enlist(c);
   if (go.m_activeInHierarchy && !Deferred(go)) {
     AwakeComponent(c);
     if (go.m_activeInHierarchy) EnableComponent(c);
@@ -396,9 +419,7 @@ void Engine::DestroyTree(GameObject& root) {
 void Engine::ReleaseObject(GameObject& go) {
   for (auto& c : go.m_components) {
     m_scheduler.StopOwned(*c, true);
-    if (c->m_updateIndex >= 0 && static_cast<std::size_t>(c->m_updateIndex) < m_live.size() &&
-        m_live[c->m_updateIndex] == c.get())
-      m_live[c->m_updateIndex] = nullptr;
+    Delist(*c);
   }
   m_needsCompact = true;
   // Children were released first; cut links so the destructor does not walk them.
@@ -422,11 +443,7 @@ void Engine::DestroyComponentNow(Component& c) {
   if (alive && c.m_awoken) SafeCall(c, "OnDestroy", &Component::OnDestroy);
   if (!alive || !go) return;
   m_scheduler.StopOwned(c, true);
-  if (c.m_updateIndex >= 0 && static_cast<std::size_t>(c.m_updateIndex) < m_live.size() &&
-      m_live[c.m_updateIndex] == &c) {
-    m_live[c.m_updateIndex] = nullptr;
-    m_needsCompact = true;
-  }
+  Delist(c);
   auto& list = go->m_components;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == &c) {
@@ -540,6 +557,7 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
           auto copy = c->m_cloner(*c);
           if (reserved.next == before) throw std::logic_error(c->TypeName() + " copy did not take its id");
           copy->m_cloner = c->m_cloner;
+          copy->m_hooks = c->m_hooks;
           copies.emplace_back(p.copy, std::move(copy));
         }
   } catch (...) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -85,8 +86,9 @@ class Component : public Object {
 
   GameObject* m_gameObject = nullptr;
   detail::Cloner m_cloner = nullptr;
-  std::uint32_t m_sequenceHead = 0;  // intrusive list of sequences owned by this component
-  std::int32_t m_updateIndex = -1;   // position in the engine's update list
+  std::uint32_t m_sequenceHead = 0;         // intrusive list of sequences owned by this component
+  std::int32_t m_phaseIndex[3] = {-1, -1, -1};  // positions in the engine's per-phase lists
+  std::uint8_t m_hooks = 0b111;             // phases whose hook this type overrides
   bool m_awoken = false;
   bool m_enabledState = false;  // OnEnable has run and OnDisable has not since
   bool m_started = false;
@@ -108,6 +110,35 @@ class Behaviour : public Component {
   friend class Engine;
   bool m_enabled = true;
 };
+
+namespace detail {
+
+enum PhaseHook : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+
+/// Which per-frame hooks `T` overrides, so the frame loop calls only those. A hook that cannot be
+/// named from here (declared non-public in `T`) counts as overridden.
+template <class T>
+constexpr std::uint8_t HookMask() {
+  std::uint8_t mask = 0;
+  if constexpr (!requires { &T::FixedUpdate; }) {
+    mask |= kFixedUpdateHook;
+  } else if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) {
+    mask |= kFixedUpdateHook;
+  }
+  if constexpr (!requires { &T::Update; }) {
+    mask |= kUpdateHook;
+  } else if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) {
+    mask |= kUpdateHook;
+  }
+  if constexpr (!requires { &T::LateUpdate; }) {
+    mask |= kLateUpdateHook;
+  } else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) {
+    mask |= kLateUpdateHook;
+  }
+  return mask;
+}
+
+}  // namespace detail
 
 template <class T>
 void Component::Invoke(void (T::*method)(), float seconds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,7 +119,9 @@ class Engine {
 
   const SceneEntry* FindScene(std::string_view name) const;
   void RunStarts();
-  void RunPhase(const char* hook, void (Component::*call)());
+  void RunPhase(int phase, const char* hook, void (Component::*call)());
+  void Enlist(Component& c);
+  void Delist(Component& c);
   void EndOfFrame();
   void ProcessDestroys();
   void DestroyNow(Object& object);
@@ -145,7 +148,8 @@ class Engine {
   std::unique_ptr<KeyValueStore> m_store;
   std::vector<std::unique_ptr<GameObject>> m_objects;
   std::vector<std::unique_ptr<GameObject>> m_templates;
-  std::vector<Component*> m_live;
+  // Components whose type overrides FixedUpdate, Update or LateUpdate, one list per phase.
+  std::array<std::vector<Component*>, 3> m_phases;
   std::vector<Ref<Component>> m_startQueue;
   std::vector<Ref<Object>> m_pendingDestroy;
   std::vector<Ref<Object>> m_destroying;

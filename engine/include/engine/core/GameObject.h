@@ -100,6 +100,7 @@ T& GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
   static_assert(!std::is_same_v<T, Transform>, "every game object already has a Transform");
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  component->m_hooks = detail::HookMask<T>();
   return static_cast<T&>(AttachComponent(std::move(component), &CloneAs<T>));
 }
 
