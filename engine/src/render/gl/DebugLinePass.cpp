@@ -41,10 +41,7 @@ DebugLinePass::~DebugLinePass() = default;
 bool DebugLinePass::Init(std::string& error) {
   if (!m_program.Build(kVertexShader, kFragmentShader, "debug lines", error)) return false;
   m_uViewProjection = m_program.Uniform("uViewProjection");
-  glGenVertexArrays(1, &m_vao);
-  glGenBuffers(1, &m_vbo);
-  glBindVertexArray(m_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+  m_buffer.Create();
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
@@ -56,10 +53,7 @@ bool DebugLinePass::Init(std::string& error) {
 
 void DebugLinePass::Release() {
   m_program.Release();
-  if (m_vao) glDeleteVertexArrays(1, &m_vao);
-  if (m_vbo) glDeleteBuffers(1, &m_vbo);
-  m_vao = m_vbo = 0;
-  m_vboBytes = 0;
+  m_buffer.Release();
 }
 
 void DebugLinePass::Draw(const ViewState& view) {
@@ -72,12 +66,7 @@ void DebugLinePass::Draw(const ViewState& view) {
   }
 #endif
   if (m_vertices.empty()) return;
-  glBindVertexArray(m_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-  std::size_t bytes = m_vertices.size() * sizeof(Vertex);
-  if (bytes > m_vboBytes) m_vboBytes = std::max(bytes, m_vboBytes * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vboBytes), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_vertices.data());
+  m_buffer.Upload(m_vertices.data(), m_vertices.size() * sizeof(Vertex));
   m_program.Use();
   glUniformMatrix4fv(m_uViewProjection, 1, GL_FALSE, &view.viewProjection.m[0][0]);
   glEnable(GL_DEPTH_TEST);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "GlStreamBuffer.h"
 #include "GlProgram.h"
 
 namespace engine::detail {
@@ -28,8 +29,7 @@ class DebugLinePass {
   };
   GlProgram m_program;
   int m_uViewProjection = -1;
-  unsigned m_vao = 0, m_vbo = 0;
-  std::size_t m_vboBytes = 0;
+  GlStreamBuffer m_buffer;
   std::vector<Vertex> m_vertices;
 };
 

@@ -55,10 +55,7 @@ bool SpritePass::Init(std::string& error) {
   if (!m_program.Build(kVertexShader, kFragmentShader, "sprite", error)) return false;
   m_uViewProjection = m_program.Uniform("uViewProjection");
   m_uTexture = m_program.Uniform("uTexture");
-  glGenVertexArrays(1, &m_vao);
-  glGenBuffers(1, &m_vbo);
-  glBindVertexArray(m_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+  m_buffer.Create();
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
@@ -72,10 +69,7 @@ bool SpritePass::Init(std::string& error) {
 
 void SpritePass::Release() {
   m_program.Release();
-  if (m_vao) glDeleteVertexArrays(1, &m_vao);
-  if (m_vbo) glDeleteBuffers(1, &m_vbo);
-  m_vao = m_vbo = 0;
-  m_vboBytes = 0;
+  m_buffer.Release();
 }
 
 void SpritePass::Collect(const ViewState& view) {
@@ -127,12 +121,7 @@ void SpritePass::Collect(const ViewState& view) {
 
 void SpritePass::Draw(const ViewState& view, GlTextureCache& textures) {
   if (m_vertices.empty()) return;
-  glBindVertexArray(m_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-  std::size_t bytes = m_vertices.size() * sizeof(Vertex);
-  if (bytes > m_vboBytes) m_vboBytes = std::max(bytes, m_vboBytes * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vboBytes), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_vertices.data());
+  m_buffer.Upload(m_vertices.data(), m_vertices.size() * sizeof(Vertex));
   m_program.Use();
   glUniformMatrix4fv(m_uViewProjection, 1, GL_FALSE, &view.viewProjection.m[0][0]);
   glUniform1i(m_uTexture, 0);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "GlStreamBuffer.h"
 #include "GlProgram.h"
 
 namespace engine {
@@ -41,8 +42,7 @@ class SpritePass {
   };
   GlProgram m_program;
   int m_uViewProjection = -1, m_uTexture = -1;
-  unsigned m_vao = 0, m_vbo = 0;
-  std::size_t m_vboBytes = 0;
+  GlStreamBuffer m_buffer;
   std::vector<Entry> m_order;
   std::vector<Vertex> m_vertices;
   std::vector<const Texture*> m_textures;  // one per sprite, in draw order

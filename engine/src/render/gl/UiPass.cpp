@@ -54,11 +54,8 @@ bool UiPass::Init(std::string& error) {
   m_uScreen = m_program.Uniform("uScreen");
   m_uTexture = m_program.Uniform("uTexture");
   m_uAlphaOnly = m_program.Uniform("uAlphaOnly");
-  glGenVertexArrays(1, &m_vao);
-  glGenBuffers(1, &m_vbo);
+  m_buffer.Create();
   glGenBuffers(1, &m_ibo);
-  glBindVertexArray(m_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
@@ -74,11 +71,9 @@ bool UiPass::Init(std::string& error) {
 void UiPass::Release() {
   m_program.Release();
   m_atlas.Release();
-  if (m_vao) glDeleteVertexArrays(1, &m_vao);
-  if (m_vbo) glDeleteBuffers(1, &m_vbo);
+  m_buffer.Release();
   if (m_ibo) glDeleteBuffers(1, &m_ibo);
-  m_vao = m_vbo = m_ibo = 0;
-  m_vboBytes = 0;
+  m_ibo = 0;
   m_iboQuads = 0;
 }
 
@@ -188,7 +183,7 @@ void UiPass::Draw(GlTextureCache& textures) {
   unsigned atlasTexture = m_atlas.Upload();
   if (m_vertices.empty()) return;
   std::size_t quads = m_vertices.size() / 4;
-  glBindVertexArray(m_vao);
+  m_buffer.BindArray();
   if (quads > m_iboQuads) {
     std::size_t want = std::max<std::size_t>(quads, std::max<std::size_t>(m_iboQuads * 2, 1024));
     m_indices.resize(want * 6);
@@ -201,12 +196,7 @@ void UiPass::Draw(GlTextureCache& textures) {
                  m_indices.data(), GL_STATIC_DRAW);
     m_iboQuads = want;
   }
-  glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-  std::size_t bytes = m_vertices.size() * sizeof(Vertex);
-  if (bytes > m_vboBytes) m_vboBytes = std::max(bytes, m_vboBytes * 2);
-  // Orphan the old storage so the driver need not wait for the previous frame's draws.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vboBytes), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_vertices.data());
+  m_buffer.Upload(m_vertices.data(), m_vertices.size() * sizeof(Vertex));
 
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "GlStreamBuffer.h"
 #include "GlProgram.h"
 #include "UiAtlas.h"
 #include "engine/ui/UiDrawList.h"
@@ -51,8 +52,8 @@ class UiPass {
   UiAtlas m_atlas;
   GlProgram m_program;
   int m_uScreen = -1, m_uTexture = -1, m_uAlphaOnly = -1;
-  unsigned m_vao = 0, m_vbo = 0, m_ibo = 0;
-  std::size_t m_vboBytes = 0;
+  GlStreamBuffer m_buffer;
+  unsigned m_ibo = 0;
   std::size_t m_iboQuads = 0;
   std::vector<Vertex> m_vertices;
   std::vector<Batch> m_batches;
