@@ -25,6 +25,19 @@ Coroutine EveryFrame() {
   for (;;) co_await engine::NextFrame{};
 }
 
+// One scheduler frame per iteration, with the allocations it made counted beside the time.
+void TimedFrames(benchmark::State& state, Scheduler& s, double now, std::uint64_t frame) {
+  std::uint64_t allocs = 0;
+  for (auto _ : state) {
+    now += kFrame;
+    ++frame;
+    std::uint64_t before = skyfare::bench::AllocationCount();
+    s.ResumeFrame(now, now, frame);
+    allocs += skyfare::bench::AllocationCount() - before;
+  }
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocs) / state.iterations());
+}
+
 void BM_SequenceStart(benchmark::State& state) {
   Scheduler s;
   s.SetClocks(0, 0, 1);
@@ -49,16 +62,8 @@ void BM_SequenceResumeDue(benchmark::State& state) {
   double now = 0;
   s.SetClocks(now, now, frame);
   for (int i = 0; i < count; ++i) s.Start(Repeat(static_cast<float>(kFrame / 2)), nullptr);
-  std::uint64_t allocs = 0;
-  for (auto _ : state) {
-    now += kFrame;
-    ++frame;
-    std::uint64_t before = skyfare::bench::AllocationCount();
-    s.ResumeFrame(now, now, frame);
-    allocs += skyfare::bench::AllocationCount() - before;
-  }
+  TimedFrames(state, s, now, frame);
   state.SetItemsProcessed(state.iterations() * count);
-  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocs) / state.iterations());
 }
 BENCHMARK(BM_SequenceResumeDue);
 
@@ -74,15 +79,7 @@ void BM_Frame100kSleeping1PercentDue(benchmark::State& state) {
     s.Start(Repeat(static_cast<float>(100 * kFrame)), nullptr);
   }
   now += 100 * kFrame;
-  std::uint64_t allocs = 0;
-  for (auto _ : state) {
-    now += kFrame;
-    ++frame;
-    std::uint64_t before = skyfare::bench::AllocationCount();
-    s.ResumeFrame(now, now, frame);
-    allocs += skyfare::bench::AllocationCount() - before;
-  }
-  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocs) / state.iterations());
+  TimedFrames(state, s, now, frame);
 }
 BENCHMARK(BM_Frame100kSleeping1PercentDue)->Unit(benchmark::kMicrosecond);
 
