@@ -343,7 +343,7 @@ void Engine::SetMembership(GameObject& go, Membership m) {
 }
 
 void Engine::DontDestroyOnLoad(Object& object) {
-  GameObject* go = dynamic_cast<GameObject*>(&object);
+  auto* go = dynamic_cast<GameObject*>(&object);
   if (!go)
     if (auto* c = dynamic_cast<Component*>(&object)) go = c->m_gameObject;
   if (!go) return;

@@ -115,27 +115,21 @@ namespace detail {
 
 enum PhaseHook : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
 
-/// Which per-frame hooks `T` overrides, so the frame loop calls only those. A hook that cannot be
-/// named from here (declared non-public in `T`) counts as overridden.
+// True when `T` still has the base class's hook. A hook that cannot be named from here
+// (declared non-public in `T`) does not satisfy these and so counts as overridden.
+template <class T>
+concept InheritsFixedUpdate = std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+template <class T>
+concept InheritsUpdate = std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+template <class T>
+concept InheritsLateUpdate = std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+
+/// Which per-frame hooks `T` overrides, so the frame loop calls only those.
 template <class T>
 constexpr std::uint8_t HookMask() {
-  std::uint8_t mask = 0;
-  if constexpr (!requires { &T::FixedUpdate; }) {
-    mask |= kFixedUpdateHook;
-  } else if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) {
-    mask |= kFixedUpdateHook;
-  }
-  if constexpr (!requires { &T::Update; }) {
-    mask |= kUpdateHook;
-  } else if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) {
-    mask |= kUpdateHook;
-  }
-  if constexpr (!requires { &T::LateUpdate; }) {
-    mask |= kLateUpdateHook;
-  } else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) {
-    mask |= kLateUpdateHook;
-  }
-  return mask;
+  return static_cast<std::uint8_t>((InheritsFixedUpdate<T> ? 0 : kFixedUpdateHook) |
+                                   (InheritsUpdate<T> ? 0 : kUpdateHook) |
+                                   (InheritsLateUpdate<T> ? 0 : kLateUpdateHook));
 }
 
 }  // namespace detail

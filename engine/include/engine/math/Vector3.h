@@ -13,8 +13,8 @@ struct Vector3 {
 
   constexpr Vector3() = default;
   constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
-  constexpr Vector3(float x_, float y_) : x(x_), y(y_), z(0.0f) {}
-  constexpr explicit Vector3(Vector2 v) : x(v.x), y(v.y), z(0.0f) {}
+  constexpr Vector3(float x_, float y_) : x(x_), y(y_) {}
+  constexpr explicit Vector3(Vector2 v) : x(v.x), y(v.y) {}
 
   static constexpr Vector3 Zero() { return {0, 0, 0}; }
   static constexpr Vector3 One() { return {1, 1, 1}; }
