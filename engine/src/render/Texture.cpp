@@ -1,14 +1,14 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cmath>
 
 #include "engine/render/Sprite.h"
 
 namespace engine {
 
 namespace {
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 std::uint64_t NextUid() {
   static std::uint64_t next = 0;
   return ++next;
