@@ -65,6 +65,9 @@ PhysicsWorldImpl::PhysicsWorldImpl()
     : m_dispatcher(&m_configuration, m_contacts),
       m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration),
       m_queries(m_world) {
+  // Bullet's plane test finds only the deepest vertex: a box sliding on a plane kept one fresh
+  // corner a step and sank a quarter metre. Tilted re-tests, one per bottom corner, hold it flat.
+  m_configuration.setPlaneConvexMultipointIterations(4, 4);
   m_world.setGravity(btVector3(0, kDefaultGravity, 0));
   // Static boxes stay where they are; the few that move by code are updated one by one.
   m_world.setForceUpdateAllAabbs(false);
