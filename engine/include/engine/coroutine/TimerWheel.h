@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -89,7 +88,12 @@ class TimerWheel {
     bool operator()(std::uint32_t a, std::uint32_t b) const { return pool[a].due > pool[b].due; }
   };
 
-  static std::int64_t SlotOf(double t) { return static_cast<std::int64_t>(std::floor(t * kSlotsPerSecond)); }
+  // Floor without a libm call: this runs for every timer queued or looked at.
+  static std::int64_t SlotOf(double t) {
+    const double x = t * kSlotsPerSecond;
+    const auto i = static_cast<std::int64_t>(x);
+    return i - static_cast<std::int64_t>(x < static_cast<double>(i));
+  }
 
   std::uint32_t Allocate() {
     if (m_free != 0) {
