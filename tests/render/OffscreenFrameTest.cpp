@@ -20,10 +20,7 @@
 #include "support/TempDir.h"
 #include "support/World.h"
 
-#if __has_include("engine/physics/DebugDraw.h")
 #include "engine/physics/DebugDraw.h"
-#define HAS_DEBUG_DRAW 1
-#endif
 
 namespace {
 
@@ -198,7 +195,6 @@ TEST_F(OffscreenFrame, SpriteDrawsTexturePixelsInTheWorld) {
   EXPECT_EQ(renderer().stats().sprites, 1);
 }
 
-#ifdef HAS_DEBUG_DRAW
 TEST_F(OffscreenFrame, DebugLinesDrawOverTheSky) {
   // A horizontal line across the view, above the box, held for a second.
   DebugDraw::Line({-4, 1.5f, 0}, {4, 1.5f, 0}, Color::Green(), 1.0f);
@@ -209,7 +205,6 @@ TEST_F(OffscreenFrame, DebugLinesDrawOverTheSky) {
   EXPECT_GE(green, 1);
   DebugDraw::Clear();
 }
-#endif
 
 TEST_F(OffscreenFrame, ScreenshotWritesAPng) {
   skyfare::test::TempDir dir;

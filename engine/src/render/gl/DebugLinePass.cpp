@@ -7,10 +7,7 @@
 #include "GlUtil.h"
 #include "MeshPass.h"
 
-#if __has_include("engine/physics/DebugDraw.h")
 #include "engine/physics/DebugDraw.h"
-#define SKYFARE_HAS_DEBUG_DRAW 1
-#endif
 
 namespace engine::detail {
 
@@ -58,13 +55,11 @@ void DebugLinePass::Release() {
 
 void DebugLinePass::Draw(const ViewState& view) {
   m_vertices.clear();
-#ifdef SKYFARE_HAS_DEBUG_DRAW
   for (const DebugLine& l : DebugDraw::Lines()) {
     std::uint32_t c = PackColor(l.color);
     m_vertices.push_back({l.from.x, l.from.y, l.from.z, c});
     m_vertices.push_back({l.to.x, l.to.y, l.to.z, c});
   }
-#endif
   if (m_vertices.empty()) return;
   m_buffer.Upload(m_vertices.data(), m_vertices.size() * sizeof(Vertex));
   m_program.Use();

@@ -14,13 +14,11 @@
 #include "UiPass.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Screen.h"
 #include "render/FontFace.h"
 
-#if __has_include("engine/ui/UiSystem.h")
 #include "engine/ui/UiSystem.h"
-#define SKYFARE_HAS_UI_SYSTEM 1
-#endif
 
 namespace engine::detail {
 
@@ -116,10 +114,8 @@ void GlRenderer::Render() {
   }
 
   m_ui->Begin(m_width, m_height);
-#ifdef SKYFARE_HAS_UI_SYSTEM
   if (Engine* engine = Engine::CurrentOrNull())
     if (auto* ui = engine->FindSubsystem<UiSystem>()) m_ui->Add(ui->BuildDrawList(m_width, m_height));
-#endif
   if (m_extraUi) m_ui->Add(*m_extraUi);
   if (m_overlay) DrawOverlay();
   m_stats.uiQuads = static_cast<int>(m_ui->quadCount());
@@ -166,5 +162,11 @@ bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& he
 void GlRenderer::Finish() {
   if (m_ready) glFinish();
 }
+
+}  // namespace engine::detail
+
+namespace engine::detail {
+
+void GlRenderer::BeforeSceneUnload() { RenderSettings::Reset(); }
 
 }  // namespace engine::detail
