@@ -66,7 +66,13 @@ Engine* Engine::CurrentOrNull() { return g_current; }
 
 // ---- frame ---------------------------------------------------------------------------------
 
-void Engine::Frame() { Frame(m_config.frameTime); }
+void Engine::Frame() {
+  if (m_config.virtualClock) return Frame(m_config.frameTime);
+  auto now = std::chrono::steady_clock::now();
+  float seconds = std::chrono::duration<float>(now - m_lastFrame).count();
+  m_lastFrame = now;
+  Frame(seconds);
+}
 
 void Engine::Frame(float realSeconds) {
   TimeState& t = m_time;

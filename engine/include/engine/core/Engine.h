@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,7 +36,8 @@ class Subsystem {
 };
 
 struct EngineConfig {
-  /// Virtual clock: every frame lasts `frameTime` seconds of real time, whatever the wall says.
+  /// Virtual clock: every `Frame()` lasts `frameTime` seconds, whatever the wall says. Off, `Frame()`
+  /// measures the real time since the previous frame.
   bool virtualClock = true;
   float frameTime = 1.0f / 60.0f;
   /// Saved store location; empty keeps the store in memory only.
@@ -57,8 +59,9 @@ class Engine {
   static Engine& Current();
   static Engine* CurrentOrNull();
 
-  /// One frame of `frameTime` (virtual clock) or of the given real seconds.
+  /// One frame on the configured clock.
   void Frame();
+  /// One frame of the given real seconds (a window's measured frame time).
   void Frame(float realSeconds);
   void RunFrames(int frames);
   /// Frames until at least `seconds` of real time have passed.
@@ -162,6 +165,7 @@ class Engine {
   Scene m_activeScene;
   PendingLoad m_pendingLoad;
   double m_accumulator = 0.0;
+  std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();
   std::vector<std::unique_ptr<Subsystem>> m_subsystemOwners;
   std::vector<std::pair<std::type_index, Subsystem*>> m_subsystems;
 };
