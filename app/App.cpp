@@ -1,7 +1,6 @@
 #include "App.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -16,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Store.h"
+#include "engine/core/Text.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Screen.h"
 #include "engine/script/ScriptRunner.h"
@@ -48,10 +48,7 @@ bool InBuild(const Engine& engine, std::string_view name, std::string& known) {
   for (int i = 0; i < engine.BuildCount(); ++i) {
     const std::string n = engine.BuildName(i);
     known += (known.empty() ? "" : ", ") + n;
-    if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        }))
-      found = true;
+    if (EqualsIgnoreCase(n, name)) found = true;
   }
   return found;
 }

@@ -1,7 +1,7 @@
 #include "engine/core/Engine.h"
+#include "engine/core/Text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <stdexcept>
 #include <unordered_map>
@@ -15,14 +15,6 @@ namespace engine {
 namespace {
 
 Engine* g_current = nullptr;
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
   out.push_back(&go);
@@ -601,9 +593,9 @@ std::string Engine::BuildName(int index) const {
 
 const Engine::SceneEntry* Engine::FindScene(std::string_view name) const {
   for (const SceneEntry& e : m_build)
-    if (EqualNoCase(e.name, name)) return &e;
+    if (EqualsIgnoreCase(e.name, name)) return &e;
   for (const auto& e : m_extra)
-    if (EqualNoCase(e->name, name)) return e.get();
+    if (EqualsIgnoreCase(e->name, name)) return e.get();
   return nullptr;
 }
 

@@ -1,7 +1,7 @@
 #include "engine/input/KeyCode.h"
+#include "engine/core/Text.h"
 
 #include <array>
-#include <cctype>
 #include <string>
 
 namespace engine {
@@ -17,14 +17,6 @@ constexpr std::array<std::string_view, kKeyCount> kNames = {
     "JoystickButton1", "JoystickButton2", "JoystickButton3", "JoystickButton4", "JoystickButton5",
     "JoystickButton6", "JoystickButton7", "JoystickButton8", "JoystickButton9"};
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 }  // namespace
 
 std::optional<KeyCode> ParseKeyCode(std::string_view name) {
@@ -34,9 +26,9 @@ std::optional<KeyCode> ParseKeyCode(std::string_view name) {
       {"Esc", KeyCode::Escape}, {"Enter", KeyCode::Return}, {"Up", KeyCode::UpArrow},
       {"Down", KeyCode::DownArrow}, {"Left", KeyCode::LeftArrow}, {"Right", KeyCode::RightArrow}};
   for (const auto& [alias, key] : kAliases)
-    if (EqualNoCase(alias, name)) return key;
+    if (EqualsIgnoreCase(alias, name)) return key;
   for (std::size_t i = 1; i < kNames.size(); ++i)
-    if (EqualNoCase(kNames[i], name)) return static_cast<KeyCode>(i);
+    if (EqualsIgnoreCase(kNames[i], name)) return static_cast<KeyCode>(i);
   return std::nullopt;
 }
 

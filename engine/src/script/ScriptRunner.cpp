@@ -1,4 +1,5 @@
 #include "engine/script/ScriptRunner.h"
+#include "engine/core/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -35,14 +36,6 @@ std::string Quote(std::string_view s) {
   q.append(s);
   q.push_back('"');
   return q;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 std::string FormatFloat(double v) {
@@ -324,7 +317,7 @@ void ScriptRunner::Expect(const detail::ScriptCommand& c) {
       return;
     case Kind::ExpectScene: {
       const std::string& active = m_engine.activeScene().name;
-      if (!EqualNoCase(active, c.name))
+      if (!EqualsIgnoreCase(active, c.name))
         Fail(c, "expected scene " + Quote(c.name) + ", found " + Quote(active));
       return;
     }
