@@ -440,7 +440,7 @@ void Engine::DestroyComponentNow(Component& c) {
   m_scheduler.StopOwned(c, true);
   if (alive && c.m_awoken) SafeCall(c, "OnDestroy", &Component::OnDestroy);
   if (!alive || !go) return;
-  m_scheduler.StopOwned(c, true);
+  m_scheduler.StopOwned(c, true);  // again: OnDestroy may have started sequences
   Delist(c);
   auto& list = go->m_components;
   for (auto it = list.begin(); it != list.end(); ++it) {
