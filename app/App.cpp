@@ -16,6 +16,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Store.h"
 #include "engine/core/Text.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Screen.h"
 #include "engine/script/ScriptRunner.h"
@@ -208,6 +209,8 @@ int RunApp(const AppOptions& o) {
   } else {
     Log::Warning("Cannot create " + Paths::DataDir() + "; progress is kept in memory only");
   }
+  // Design events of this run; earlier runs are kept beside it like the log's.
+  Analytics::OpenFile(Paths::AnalyticsFile());
 
   int code = 0;
   {

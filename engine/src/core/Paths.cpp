@@ -51,6 +51,8 @@ std::string Paths::StoreFile() { return DataDir() + "/progress.db"; }
 
 std::string Paths::LogFile() { return StateDir() + "/skyfare.log"; }
 
+std::string Paths::AnalyticsFile() { return StateDir() + "/analytics.jsonl"; }
+
 std::string Paths::ScreenshotDir() { return DataDir() + "/screenshots"; }
 
 bool Paths::EnsureDirectory(const std::string& path) {

@@ -17,6 +17,8 @@ class Paths {
   static std::string StoreFile();
   /// StateDir()/skyfare.log
   static std::string LogFile();
+  /// StateDir()/analytics.jsonl
+  static std::string AnalyticsFile();
   /// DataDir()/screenshots
   static std::string ScreenshotDir();
   /// Creates `path` and its missing parents; true when it exists as a directory afterwards.
