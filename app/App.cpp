@@ -178,15 +178,18 @@ int RunWindow(Engine& engine, const AppOptions& o) {
   while (true) {
     if (runner && runner->Advance() != ScriptRunner::Status::Running) break;
     if (!window->PumpEvents()) {
-      if (runner) {
-        std::fprintf(stderr, "skyfare: the window closed before the script ended\n");
-        return 1;
-      }
+      if (runner) runner->Abandon("the window closed or the game quit before the script ended");
       break;
     }
     engine.Frame(window->FrameSeconds());
     window->Present();
-    if (o.frames > 0 && ++frames >= o.frames) break;
+    if (o.frames > 0 && ++frames >= o.frames) {
+      // Checks after the last frame still run; a script that wants more frames did not finish.
+      if (runner && runner->Advance() == ScriptRunner::Status::Running)
+        runner->Abandon("the run stopped after --frames " + std::to_string(o.frames) +
+                        " before the script ended");
+      break;
+    }
   }
   if (!o.screenshot.empty()) {
     if (!window->SaveScreenshot(o.screenshot)) return 1;

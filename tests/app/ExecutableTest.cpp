@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -99,6 +100,35 @@ TEST_F(Executable, NoDisplayIsReportedWithAHintAndUnknownScenesAreRefused) {
   EXPECT_EQ(scene.exitCode, 2);
   EXPECT_NE(scene.output.find("no scene named 'Nowhere' (build list: Placeholder)"), std::string::npos)
       << scene.output;
+}
+
+// A window run on SDL's offscreen driver: the same loop as on a display.
+TEST_F(Executable, AWindowRunFailsWhenItsScriptDidNotFinishAndF12WritesTheScreenshot) {
+  auto window = [this](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--data-dir", dir.File("d"), "--size", "320x180"});
+    return skyfare::test::RunProcess(SKYFARE_BINARY, args,
+                                     {"XDG_STATE_HOME=" + dir.File("state"), "DISPLAY", "WAYLAND_DISPLAY",
+                                      "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"},
+                                     dir.File("output.txt"));
+  };
+  ProcessResult cut = window({"--frames", "5", "--script", Script("frames 3\nwait 60\nexpect scene Placeholder\n")});
+  if (cut.output.find("cannot open a window") != std::string::npos) GTEST_SKIP() << cut.output;
+  EXPECT_EQ(cut.exitCode, 1) << cut.output;
+  EXPECT_NE(cut.output.find("test.script:2: wait 60: the run stopped after --frames 5 before the script ended"),
+            std::string::npos)
+      << cut.output;
+
+  ProcessResult shot = window({"--screenshot", dir.File("shot.png"), "--frames", "5", "--script",
+                               Script("frames 4\nexpect scene Placeholder\n")});
+  EXPECT_EQ(shot.exitCode, 0) << shot.output;  // checks after the last frame still ran
+  EXPECT_NE(shot.output.find("test.script: passed"), std::string::npos) << shot.output;
+
+  ProcessResult keys = window({"--script", Script("frames 2\npress F12\nframes 1\n")});
+  EXPECT_EQ(keys.exitCode, 0) << keys.output;
+  int pngs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("d/screenshots")))
+    pngs += entry.path().extension() == ".png";
+  EXPECT_EQ(pngs, 1) << keys.output;
 }
 
 }  // namespace

@@ -243,6 +243,31 @@ TEST_F(WindowEvents, F12WritesATimestampedScreenshot) {
   EXPECT_EQ(pngs, 1);
 }
 
+TEST_F(WindowEvents, TheWindowKeysWorkFromAnyInputSource) {
+  skyfare::test::TempDir dir;
+  Paths::SetDataDir(dir.path());
+  auto& renderer = world.engine().GetSubsystem<detail::GlRenderer>();
+  world.input().Press(KeyCode::F3);
+  world.input().Press(KeyCode::F12);
+  Frame();
+  EXPECT_TRUE(renderer.overlay());
+  EXPECT_GT(renderer.stats().uiQuads, 0) << "the overlay draws in the frame of the key";
+  int pngs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("screenshots")))
+    pngs += entry.path().extension() == ".png";
+  EXPECT_EQ(pngs, 1) << "the screenshot holds the frame of the key";
+  Paths::SetDataDir("");
+
+  const bool before = window->fullscreen();
+  world.input().Press(KeyCode::F11);
+  Frame();
+  EXPECT_NE(window->fullscreen(), before);
+  Frame();  // a key held in the frame before does not go down again
+  world.input().Press(KeyCode::F11);
+  Frame();
+  EXPECT_EQ(window->fullscreen(), before);
+}
+
 TEST(WindowTest, NoDisplayExplainsAndSuggestsHeadless) {
   skyfare::test::World world;
   unsetenv("SDL_VIDEODRIVER");

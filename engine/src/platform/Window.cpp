@@ -49,6 +49,36 @@ std::string TimestampedName() {
 
 namespace detail {
 
+// The window's own keys, read from the engine's merged input after it is polled, so a keyboard,
+// a gamepad and a script press them alike. F3 and F11 act before the frame is drawn; F12 saves
+// the frame once the renderer has drawn it (this subsystem is made after the renderer, so its
+// Render runs later).
+class WindowKeys final : public Subsystem {
+ public:
+  Window* window = nullptr;
+  GlRenderer* renderer = nullptr;
+
+  void AfterInput() override {
+    if (!window) return;
+    const InputSystem& in = Engine::Current().input();
+    if (in.GetKeyDown(KeyCode::F3) && renderer) renderer->SetOverlay(!renderer->overlay());
+    if (in.GetKeyDown(KeyCode::F11)) window->SetFullscreen(!window->fullscreen());
+    m_screenshot = in.GetKeyDown(KeyCode::F12);
+  }
+  void Render() override {
+    if (!window || !m_screenshot) return;
+    m_screenshot = false;
+    std::string dir = Paths::ScreenshotDir();
+    if (Paths::EnsureDirectory(dir))
+      window->SaveScreenshot(dir + "/" + TimestampedName());
+    else
+      Log::Error("Screenshot: cannot create " + dir);
+  }
+
+ private:
+  bool m_screenshot = false;
+};
+
 struct WindowState {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
@@ -85,6 +115,11 @@ Window::~Window() {
     r->Shutdown();
     s.engine->input().RemoveSource(&s.input);
   }
+  if (s.engine && Engine::CurrentOrNull() == s.engine)
+    if (auto* keys = s.engine->FindSubsystem<detail::WindowKeys>(); keys && keys->window == this) {
+      keys->window = nullptr;
+      keys->renderer = nullptr;
+    }
   if (s.context) SDL_GL_DeleteContext(s.context);
   if (s.window) {
     SDL_DestroyWindow(s.window);
@@ -164,6 +199,9 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     return nullptr;
   }
   engine->input().AddSource(&s.input);
+  auto& keys = engine->GetSubsystem<detail::WindowKeys>();
+  keys.window = win.get();
+  keys.renderer = s.renderer;
   Log::Info("Window " + std::to_string(dw) + "x" + std::to_string(dh) + " on " + s.driver + ", " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   s.lastFrame = Clock::now();
@@ -192,21 +230,6 @@ bool Window::PumpEvents() {
         } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           s.closed = true;
         }
-        break;
-      case SDL_KEYDOWN:
-        if (!e.key.repeat) {
-          SDL_Scancode code = e.key.keysym.scancode;
-          if (code == SDL_SCANCODE_F3 && renderer) renderer->SetOverlay(!renderer->overlay());
-          if (code == SDL_SCANCODE_F11) SetFullscreen(!s.fullscreen);
-          if (code == SDL_SCANCODE_F12) {
-            std::string dir = Paths::ScreenshotDir();
-            if (Paths::EnsureDirectory(dir))
-              SaveScreenshot(dir + "/" + TimestampedName());
-            else
-              Log::Error("Screenshot: cannot create " + dir);
-          }
-        }
-        s.input.HandleEvent(e, dw, dh);
         break;
       default: s.input.HandleEvent(e, dw, dh); break;
     }

@@ -27,6 +27,13 @@ bool ParseCount(const std::string& s, int& out) {
   return true;
 }
 
+// "MIN..MAX", both ends numbers and MIN <= MAX.
+bool ParseRange(const std::string& s, float& low, float& high) {
+  const std::size_t dots = s.find("..");
+  if (dots == std::string::npos) return false;
+  return ParseFloat(s.substr(0, dots), low) && ParseFloat(s.substr(dots + 2), high) && low <= high;
+}
+
 std::string Trim(std::string_view s) {
   std::size_t a = 0, b = s.size();
   while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
@@ -99,6 +106,31 @@ std::string Build(const std::vector<std::string>& t, ScriptCommand& c) {
       c.kind = Kind::ExpectTimeScale;
       if (!(problem = want(3, "expect timescale X")).empty()) return problem;
       if (!ParseFloat(t[2], c.number)) return "'" + t[2] + "' is not a number";
+    } else if (what == "position") {
+      c.kind = Kind::ExpectPosition;
+      const char* usage = "expect position NAME X Y Z within METRES";
+      if (!(problem = want(8, usage)).empty() || t[6] != "within") return std::string("expected '") + usage + "'";
+      c.name = t[2];
+      for (int i = 0; i < 3; ++i)
+        if (!ParseFloat(t[3 + i], c.at[i])) return "'" + t[3 + i] + "' is not a number";
+      if (!ParseFloat(t[7], c.number) || c.number < 0.0f) return "'" + t[7] + "' is not a distance";
+    } else if (what == "speed" || what == "height") {
+      c.kind = what == "speed" ? Kind::ExpectSpeed : Kind::ExpectHeight;
+      if (!(problem = want(4, ("expect " + what + " NAME MIN..MAX").c_str())).empty()) return problem;
+      c.name = t[2];
+      if (!ParseRange(t[3], c.low, c.high)) return "'" + t[3] + "' is not a range MIN..MAX";
+    } else if (what == "tilt") {
+      c.kind = Kind::ExpectTilt;
+      const char* usage = "expect tilt NAME below DEGREES";
+      if (!(problem = want(5, usage)).empty() || t[3] != "below") return std::string("expected '") + usage + "'";
+      c.name = t[2];
+      if (!ParseFloat(t[4], c.number) || c.number < 0.0f || c.number > 180.0f)
+        return "'" + t[4] + "' is not an angle from 0 to 180";
+    } else if (what == "enabled" || what == "disabled") {
+      c.kind = what == "enabled" ? Kind::ExpectEnabled : Kind::ExpectDisabled;
+      if (!(problem = want(4, ("expect " + what + " NAME COMPONENT").c_str())).empty()) return problem;
+      c.name = t[2];
+      c.value = t[3];
     } else {
       return "unknown expectation '" + what + "'";
     }

@@ -26,13 +26,22 @@ struct ScriptCommand {
     ExpectLog,
     ExpectScene,
     ExpectTimeScale,
+    ExpectPosition,
+    ExpectSpeed,
+    ExpectHeight,
+    ExpectTilt,
+    ExpectEnabled,
+    ExpectDisabled,
   };
   Kind kind = Kind::Frames;
   int line = 0;
   std::string source;  // the line as written, without its comment
   std::string name;    // object, axis, store key, scene, file or log text
-  std::string value;   // expected text or store value
-  float number = 0.0f;
+  std::string value;   // expected text, store value or component type
+  float number = 0.0f; // seconds, axis value, time scale, tolerance or angle
+  float low = 0.0f;    // a range's ends
+  float high = 0.0f;
+  float at[3] = {0.0f, 0.0f, 0.0f};  // a position
   int count = 0;
   KeyCode key = KeyCode::None;
 };

@@ -16,6 +16,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -42,6 +45,26 @@ std::string FormatFloat(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", v);
   return buf;
+}
+
+std::string FormatVector(Vector3 v) {
+  return "(" + FormatFloat(v.x) + ", " + FormatFloat(v.y) + ", " + FormatFloat(v.z) + ")";
+}
+
+std::string FormatRange(float low, float high) { return FormatFloat(low) + ".." + FormatFloat(high); }
+
+// Rounded for messages: two decimals say enough about a measured figure.
+std::string FormatMeasured(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
+}
+
+// Whether a collider belongs to the object itself: on it, under it, or on its rigid body.
+bool IsPartOf(const Collider& collider, const GameObject& go, const Rigidbody* body) {
+  const Transform& t = collider.gameObject().transform();
+  if (&t == &go.transform() || t.IsChildOf(go.transform())) return true;
+  return body && collider.attachedRigidbody() == body;
 }
 
 // The label a script may name a button by: the first text under it.
@@ -111,6 +134,18 @@ void ScriptRunner::Report(std::string_view text) const {
   }
 }
 
+void ScriptRunner::Abandon(std::string_view why) {
+  if (m_status != Status::Running) return;
+  m_status = Status::Failed;
+  if (m_current) {
+    m_failedLine = m_current->line;
+    m_message = m_name + ":" + std::to_string(m_current->line) + ": " + m_current->source + ": " + std::string(why);
+  } else {
+    m_message = m_name + ": " + std::string(why);
+  }
+  Report(m_message);
+}
+
 void ScriptRunner::Fail(const detail::ScriptCommand& c, const std::string& why) {
   m_status = Status::Failed;
   m_failedLine = c.line;
@@ -157,11 +192,11 @@ ScriptRunner::Status ScriptRunner::RunToEnd(std::uint64_t maxFrames) {
   std::uint64_t frames = 0;
   while (Advance() == Status::Running) {
     if (Application::IsQuitRequested()) {
-      Fail(*m_current, "the game quit before the script ended");
+      Abandon("the game quit before the script ended");
       break;
     }
     if (frames++ >= maxFrames) {
-      Fail(*m_current, "still running after " + std::to_string(maxFrames) + " frames");
+      Abandon("still running after " + std::to_string(maxFrames) + " frames");
       break;
     }
     m_engine.Frame();
@@ -325,6 +360,97 @@ void ScriptRunner::Expect(const detail::ScriptCommand& c) {
       const float scale = m_engine.time().timeScale;
       if (std::fabs(scale - c.number) > 1e-4f)
         Fail(c, "expected time scale " + FormatFloat(c.number) + ", found " + FormatFloat(scale));
+      return;
+    }
+    case Kind::ExpectPosition:
+    case Kind::ExpectSpeed:
+    case Kind::ExpectHeight:
+    case Kind::ExpectTilt:
+    case Kind::ExpectEnabled:
+    case Kind::ExpectDisabled: ExpectState(c); return;
+    default: Fail(c, "cannot run this command"); return;
+  }
+}
+
+void ScriptRunner::ExpectState(const detail::ScriptCommand& c) {
+  GameObject* go = FindObject(c.name, true);
+  if (!go) {
+    Fail(c, "found no object named " + Quote(c.name));
+    return;
+  }
+  const Transform& t = go->transform();
+  switch (c.kind) {
+    case Kind::ExpectPosition: {
+      const Vector3 want(c.at[0], c.at[1], c.at[2]);
+      const Vector3 found = t.position();
+      const float off = Vector3::Distance(found, want);
+      if (!(off <= c.number))
+        Fail(c, "expected within " + FormatFloat(c.number) + " m of " + FormatVector(want) + ", found " +
+                    FormatVector(found) + ", " + FormatMeasured(off) + " m away");
+      return;
+    }
+    case Kind::ExpectSpeed: {
+      const Rigidbody* body = go->GetComponentInParent<Rigidbody>(true);
+      if (!body) {
+        Fail(c, "'" + c.name + "' has no Rigidbody to measure its speed");
+        return;
+      }
+      const float speed = body->velocity().magnitude();
+      if (!(speed >= c.low && speed <= c.high))
+        Fail(c, "expected speed " + FormatRange(c.low, c.high) + " m/s, found " + FormatMeasured(speed) + " m/s");
+      return;
+    }
+    case Kind::ExpectHeight: {
+      // Straight down from the object's origin to the first collider that is not part of it.
+      const Rigidbody* body = go->GetComponentInParent<Rigidbody>(true);
+      const Vector3 origin = t.position();
+      Vector3 from = origin;
+      constexpr int kMaxOwnHits = 16;
+      for (int i = 0; i < kMaxOwnHits; ++i) {
+        RaycastHit hit;
+        if (!Physics::Raycast(from, Vector3::Down(), hit)) break;
+        const Collider* collider = hit.collider.get();
+        if (collider && IsPartOf(*collider, *go, body)) {
+          from = Vector3(origin.x, hit.point.y - 1e-3f, origin.z);
+          continue;
+        }
+        const float height = origin.y - hit.point.y;
+        if (!(height >= c.low && height <= c.high))
+          Fail(c, "expected height " + FormatRange(c.low, c.high) + " m above the ground, found " +
+                      FormatMeasured(height) + " m above '" +
+                      (collider ? collider->gameObject().name : std::string("?")) + "'");
+        return;
+      }
+      Fail(c, "no ground below '" + c.name + "' at " + FormatVector(origin));
+      return;
+    }
+    case Kind::ExpectTilt: {
+      const float tilt = Vector3::Angle(t.up(), Vector3::Up());
+      if (!(tilt < c.number))
+        Fail(c, "expected tilt below " + FormatFloat(c.number) + " degrees, found " + FormatMeasured(tilt) +
+                    " degrees");
+      return;
+    }
+    case Kind::ExpectEnabled:
+    case Kind::ExpectDisabled: {
+      const Component* found = nullptr;
+      for (const Component* component : go->GetComponentsInChildren<Component>(true))
+        if (EqualsIgnoreCase(component->TypeName(), c.value)) {
+          found = component;
+          break;
+        }
+      if (!found) {
+        Fail(c, "found no " + c.value + " on '" + c.name + "' or under it");
+        return;
+      }
+      const GameObject& owner = found->gameObject();
+      const bool running = found->IsEnabled() && owner.activeInHierarchy();
+      if (c.kind == Kind::ExpectEnabled && !running)
+        Fail(c, "expected " + found->TypeName() + " enabled, found " +
+                    (found->IsEnabled() ? "it enabled on the inactive object '" + owner.name + "'"
+                                        : std::string("it disabled")));
+      else if (c.kind == Kind::ExpectDisabled && running)
+        Fail(c, "expected " + found->TypeName() + " disabled, found it enabled");
       return;
     }
     default: Fail(c, "cannot run this command"); return;

@@ -31,9 +31,10 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  /// Handles pending events: input devices, resize, focus loss (all input released), F3 frame-time
-  /// overlay, F11 fullscreen, F12 screenshot into Paths::ScreenshotDir(). False once the user
-  /// closed the window or Application::Quit() was called.
+  /// Handles pending events: input devices, resize, focus loss (all input released). False once
+  /// the user closed the window or Application::Quit() was called. The window's keys are read
+  /// from the engine's input in each frame, from any source (keyboard, gamepad, script): F3
+  /// frame-time overlay, F11 fullscreen, F12 screenshot into Paths::ScreenshotDir().
   bool PumpEvents();
   /// Shows the frame the renderer drew; waits for vsync or the 60 Hz limiter.
   void Present();

@@ -58,6 +58,10 @@ class ScriptRunner {
   /// `maxFrames`, or a game that quits first, fails.
   Status RunToEnd(std::uint64_t maxFrames = 10'000'000);
 
+  /// Ends a script that is still running as a failure at the line it was on, with `why` (the
+  /// run stopped before the script did: a frame limit, a closed window). No-op once it ended.
+  void Abandon(std::string_view why);
+
   Status status() const { return m_status; }
   /// 0 passed, 1 a check or command failed, 2 the script could not be read.
   int exitCode() const;
@@ -76,6 +80,7 @@ class ScriptRunner {
   void Report(std::string_view text) const;
   void Click(const detail::ScriptCommand& c);
   void Expect(const detail::ScriptCommand& c);
+  void ExpectState(const detail::ScriptCommand& c);
   GameObject* FindObject(std::string_view name, bool activeFirst) const;
 
   Engine& m_engine;
