@@ -23,6 +23,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/scenes/CityScene.h"
 #include "game/scenes/TestDriveScene.h"
 
 namespace skyfare {
@@ -42,6 +43,7 @@ void RegisterScenes(Engine& engine) {
   engine.AddToBuild(kPlaceholderScene, BuildPlaceholderScene);
   // Reachable with --scene only; the build list stays as it is.
   Vesk::RegisterTestDriveScene();
+  Vesk::RegisterCityScene();
 }
 
 bool InBuild(const Engine& engine, std::string_view name, std::string& known) {

@@ -17,10 +17,21 @@ class MeshRenderer final : public Behaviour {
   MeshRenderer() = default;
   explicit MeshRenderer(std::shared_ptr<const Mesh> m, Color c = Color::White())
       : mesh(std::move(m)), color(c) {}
-  MeshRenderer(const MeshRenderer& other) : Behaviour(other), mesh(other.mesh), color(other.color) {}
+  MeshRenderer(const MeshRenderer& other)
+      : Behaviour(other), mesh(other.mesh), color(other.color), surface(other.surface), variant(other.variant) {}
+
+  /// How the colour is laid on the faces.
+  enum class Surface : std::uint8_t {
+    Plain,
+    /// Rows of windows on the side faces (about 3 m storeys), some lit: buildings.
+    Windows,
+  };
 
   std::shared_ptr<const Mesh> mesh;
   Color color = Color::White();
+  Surface surface = Surface::Plain;
+  /// Varies the pattern between objects (which windows are lit); any value.
+  float variant = 0.0f;
 
   /// Enabled renderers on active objects; the renderer reads this each frame.
   static const std::vector<MeshRenderer*>& all();

@@ -25,13 +25,18 @@ layout(location = 3) in vec4 iModel1;
 layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iSurface;
 uniform mat4 uViewProjection;
 uniform mat4 uView;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 flat out vec4 vColor;
+flat out vec3 vLight;
+flat out vec3 vNormal;
+flat out vec2 vSurface;
 out vec3 vViewPosition;
+out vec3 vWorld;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -39,7 +44,11 @@ void main() {
   vec3 s2 = max(vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz)), vec3(1e-12));
   vec3 n = normalize(mat3(model) * (aNormal / s2));
   float diffuse = max(dot(n, -uLightDir), 0.0);
-  vColor = vec4(iColor.rgb * (uAmbient + uLightColor * diffuse), iColor.a);
+  vLight = uAmbient + uLightColor * diffuse;
+  vColor = vec4(iColor.rgb * vLight, iColor.a);
+  vNormal = n;
+  vSurface = iSurface.xy;
+  vWorld = world.xyz;
   vViewPosition = (uView * world).xyz;
   gl_Position = uViewProjection * world;
 }
@@ -47,13 +56,28 @@ void main() {
 
 const char* kFragmentShader = R"(#version 330 core
 flat in vec4 vColor;
+flat in vec3 vLight;
+flat in vec3 vNormal;
+flat in vec2 vSurface;
 in vec3 vViewPosition;
+in vec3 vWorld;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform int uFogOn;
 out vec4 fragColor;
 void main() {
   vec3 c = vColor.rgb;
+  if (vSurface.x > 0.5 && abs(vNormal.y) < 0.5) {
+    // Windows: storeys of 3.2 m, bays of 2.6 m along the face; a few lit, the rest sky-tinted glass.
+    vec3 along = normalize(cross(vec3(0.0, 1.0, 0.0), vNormal));
+    vec2 uv = vec2(dot(vWorld, along) / 2.6, vWorld.y / 3.2);
+    vec2 cell = floor(uv);
+    vec2 f = fract(uv);
+    float pane = step(0.2, f.x) * step(f.x, 0.8) * step(0.3, f.y) * step(f.y, 0.82) * step(1.0, cell.y);
+    float h = fract(sin(dot(cell, vec2(12.9898, 78.233)) + vSurface.y * 17.31) * 43758.547);
+    vec3 glass = mix(vec3(0.2, 0.26, 0.34) * vLight + vec3(0.05, 0.07, 0.1), vec3(1.0, 0.86, 0.55), step(0.86, h));
+    c = mix(c, glass, pane);
+  }
   if (uFogOn != 0) {
     float f = clamp((length(vViewPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
     c = mix(c, uFogColor, f);
@@ -157,7 +181,7 @@ MeshPass::GpuMesh* MeshPass::Upload(const std::shared_ptr<const Mesh>& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(std::uint32_t)),
                mesh->indices().data(), GL_STATIC_DRAW);
-  for (int a = 2; a <= 6; ++a) {
+  for (int a = 2; a <= 7; ++a) {
     glEnableVertexAttribArray(static_cast<GLuint>(a));
     glVertexAttribDivisor(static_cast<GLuint>(a), 1);
   }
@@ -195,12 +219,13 @@ MeshPass::Batch& MeshPass::BatchFor(const Mesh& mesh, bool translucent) {
   return b;
 }
 
-void MeshPass::Add(const Mesh& mesh, const Matrix4x4& model, Color c) {
+void MeshPass::Add(const Mesh& mesh, const Matrix4x4& model, Color c, float pattern, float variant) {
   Batch& b = BatchFor(mesh, c.a < 0.999f);
   b.mesh = &mesh;
   Instance& inst = b.instances.emplace_back();
   std::memcpy(inst.model, &model.m[0][0], sizeof(inst.model));
   inst.color[0] = c.r, inst.color[1] = c.g, inst.color[2] = c.b, inst.color[3] = c.a;
+  inst.surface[0] = pattern, inst.surface[1] = variant, inst.surface[2] = 0.0f, inst.surface[3] = 0.0f;
 }
 
 void MeshPass::Collect(const ViewState& view) {
@@ -221,7 +246,7 @@ void MeshPass::Collect(const ViewState& view) {
       continue;
     }
     if (m_meshes.find(mesh.uid()) == m_meshes.end()) Upload(r->mesh);
-    Add(mesh, model, r->color);
+    Add(mesh, model, r->color, r->surface == MeshRenderer::Surface::Windows ? 1.0f : 0.0f, r->variant);
   }
   for (ParticleBurst* p : ParticleBurst::all()) {
     if (p->aliveCount() == 0 || ((view.cullingMask >> p->gameObject().layer()) & 1u) == 0) continue;
@@ -310,7 +335,7 @@ void MeshPass::Draw(const ViewState& view) {
       auto it = m_meshes.find(b.meshUid);
       if (it == m_meshes.end()) continue;
       glBindVertexArray(it->second.vao);
-      for (int a = 0; a < 5; ++a)
+      for (int a = 0; a < 6; ++a)
         glVertexAttribPointer(static_cast<GLuint>(2 + a), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               BufferOffset(start + static_cast<std::size_t>(a) * 4 * sizeof(float)));
       glDrawElementsInstanced(GL_TRIANGLES, it->second.indexCount, GL_UNSIGNED_INT, nullptr,

@@ -39,6 +39,7 @@ class MeshPass {
   struct Instance {
     float model[16];
     float color[4];
+    float surface[4];  // pattern, variant, unused, unused
   };
   struct Stats {
     int drawCalls = 0;
@@ -69,7 +70,7 @@ class MeshPass {
   };
   Batch& BatchFor(const Mesh& mesh, bool translucent);
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
-  void Add(const Mesh& mesh, const Matrix4x4& model, Color c);
+  void Add(const Mesh& mesh, const Matrix4x4& model, Color c, float pattern = 0.0f, float variant = 0.0f);
   void DropExpiredMeshes();
 
   GlProgram m_program;

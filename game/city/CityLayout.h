@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/serial/XmlSerializer.h"
+
+namespace Vesk {
+
+/// A rectangle of blocks (inclusive grid corners) that share a look.
+struct District {
+  std::string name;
+  /// "towers", "midrise", "oldtown", "harbour", "park" or "plaza".
+  std::string style;
+  int minX = 0;
+  int minZ = 0;
+  int maxX = 0;
+  int maxZ = 0;
+
+  static constexpr auto Fields() {
+    return std::tuple{engine::Field{"name", &District::name},   engine::Field{"style", &District::style},
+                      engine::Field{"minX", &District::minX},   engine::Field{"minZ", &District::minZ},
+                      engine::Field{"maxX", &District::maxX},   engine::Field{"maxZ", &District::maxZ}};
+  }
+};
+
+/// The few numbers the city is grown from; everything else follows from `seed`.
+struct CityLayout {
+  int seed = 7;
+  int blocksX = 16;
+  int blocksZ = 16;
+  /// Metres of one square block, pavement included.
+  float blockSize = 64.0f;
+  float roadWidth = 12.0f;
+  float pavementWidth = 3.0f;
+  float kerbHeight = 0.2f;
+  /// The river replaces the road south of this block row; -1 for none.
+  int riverRow = 8;
+  float riverWidth = 36.0f;
+  /// Block columns whose street crosses the river on a bridge.
+  std::vector<int> bridges{1, 5, 9, 13};
+  std::vector<District> districts;
+
+  static constexpr auto Fields() {
+    return std::tuple{engine::Field{"seed", &CityLayout::seed},
+                      engine::Field{"blocksX", &CityLayout::blocksX},
+                      engine::Field{"blocksZ", &CityLayout::blocksZ},
+                      engine::Field{"blockSize", &CityLayout::blockSize},
+                      engine::Field{"roadWidth", &CityLayout::roadWidth},
+                      engine::Field{"pavementWidth", &CityLayout::pavementWidth},
+                      engine::Field{"kerbHeight", &CityLayout::kerbHeight},
+                      engine::Field{"riverRow", &CityLayout::riverRow},
+                      engine::Field{"riverWidth", &CityLayout::riverWidth},
+                      engine::Field{"bridges", &CityLayout::bridges},
+                      engine::Field{"districts", &CityLayout::districts}};
+  }
+};
+
+}  // namespace Vesk

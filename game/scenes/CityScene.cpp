@@ -1,0 +1,60 @@
+#include "game/scenes/CityScene.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "game/camera/FollowCamera.h"
+#include "game/city/CityBuilder.h"
+#include "game/city/CityPlan.h"
+#include "game/vehicles/BikeBuilder.h"
+
+namespace Vesk {
+
+namespace {
+
+CityLayout TemporaryLayout() {
+  CityLayout l;
+  l.districts = {
+      {"Old Town", "oldtown", 0, 0, 5, 4},        {"Southside Park", "park", 6, 2, 7, 3},
+      {"Market Plaza", "plaza", 8, 4, 8, 4},      {"South Docks", "harbour", 10, 6, 15, 7},
+      {"North Docks", "harbour", 0, 8, 5, 8},     {"Downtown", "towers", 6, 10, 11, 14},
+      {"Riverside Plaza", "plaza", 12, 9, 12, 9}, {"Hill Park", "park", 1, 12, 2, 13},
+  };
+  return l;
+}
+
+}  // namespace
+
+void BuildCityScene() {
+  engine::RenderSettings::Reset();
+  engine::RenderSettings::fog = true;
+  engine::RenderSettings::fogColor = engine::Color(0.68f, 0.8f, 0.92f, 1.0f);
+  engine::RenderSettings::fogStartDistance = 150.0f;
+  engine::RenderSettings::fogEndDistance = 900.0f;
+
+  auto& sun = engine::GameObject::Create("Sun");
+  sun.transform().SetEulerAngles({45.0f, -35.0f, 0.0f});
+  sun.AddComponent<engine::Light>();
+
+  const CityPlan plan = CityPlan::Generate(TemporaryLayout());
+  BuildCity(plan);
+
+  engine::Vector3 start = plan.roads().position(plan.roads().Nearest({0.0f, 0.0f, -200.0f}));
+  start.y = 1.4f;
+  const BikeSettings tuned;
+  engine::GameObject& bike = BuildBike(tuned, start);
+
+  auto& cameraGo = engine::GameObject::Create("MainCamera");
+  cameraGo.SetTag("MainCamera");
+  auto& camera = cameraGo.AddComponent<engine::Camera>();
+  camera.clearColor = engine::RenderSettings::fogColor;
+  camera.farClipPlane = 1500.0f;
+  auto& follow = cameraGo.AddComponent<FollowCamera>();
+  follow.target = &bike.transform();
+  follow.SnapToTarget();
+}
+
+void RegisterCityScene() { engine::SceneManager::AddExtra("City", BuildCityScene); }
+
+}  // namespace Vesk
