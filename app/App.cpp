@@ -16,6 +16,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Store.h"
 #include "engine/core/Text.h"
+#include "engine/platform/Advertising.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Screen.h"
@@ -220,6 +221,8 @@ int RunApp(const AppOptions& o) {
   int code = 0;
   {
     Engine engine(config);
+    // The ads SDK stand-in is present from the start, as the platform's SDK would be.
+    Advertising::Get();
     RegisterScenes(engine);
     if (o.autopilot) std::printf("--autopilot: not wired yet; playing without it\n");
     if (!OpenFirstScene(engine, o)) {
