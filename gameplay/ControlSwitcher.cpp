@@ -1,20 +1,17 @@
 #include "gameplay/ControlSwitcher.h"
 
-#include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/Store.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "gameplay/BikeCheckPointsManager.h"
 #include "gameplay/HelicopterController.h"
 #include "gameplay/HoverCarControl.h"
+#include "gameplay/PassangerOnBike.h"
 
 namespace Vesk {
 
 namespace {
-constexpr const char* kSelectedPlayerKey = "SelectedPlayer";
-
 void Show(const engine::Ref<engine::GameObject>& go, bool value) {
   if (auto* g = go.get()) g->SetActive(value);
 }
@@ -37,18 +34,16 @@ void SetBody(engine::GameObject* bike, float mass, float drag, float angularDrag
 
 engine::GameObject* ControlSwitcher::SelectedBike() {
   BikeCheckPointsManager* manager = BikeCheckPointsManager::instance.get();
-  if (!manager) return nullptr;
-  int index = engine::Store::GetInt(kSelectedPlayerKey);
-  if (index < 0 || static_cast<std::size_t>(index) >= manager->GameplayBikes.size()) return nullptr;
-  return manager->GameplayBikes[static_cast<std::size_t>(index)].get();
+  return manager ? manager->SelectedBike() : nullptr;
 }
 
 void ControlSwitcher::SwitchControl() {
   if (!SelectedBike()) {
-    engine::Log::Warning("ControlSwitcher: no gameplay bike at SelectedPlayer " +
-                         std::to_string(engine::Store::GetInt(kSelectedPlayerKey)) + "; mode left as it is");
+    engine::Log::Warning("ControlSwitcher: no gameplay bike to switch; mode left as it is");
     return;
   }
+  // A stop holds the bike with its current mode's controller off and switches that one back on.
+  if (const PassangerOnBike* holder = PassangerOnBike::instance.get(); holder && holder->IsHeld()) return;
   if (isHoverBikeController) {
     Enable<HoverCarControl>(false, SelectedBike());
     SetBody(SelectedBike(), kFlightMass, kFlightDrag, kAngularDrag);

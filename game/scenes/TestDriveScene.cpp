@@ -25,6 +25,7 @@
 #include "game/vehicles/BikeBuilder.h"
 #include "gameplay/BikeCheckPointsManager.h"
 #include "gameplay/ControlSwitcher.h"
+#include "gameplay/SavedProgress.h"
 
 namespace Vesk {
 
@@ -37,7 +38,6 @@ using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr const char* kSelectedPlayerKey = "SelectedPlayer";
 constexpr const char* kCharactersLayer = "Characters";
 // The store can name any of the game's vehicles; the test drive has only the one bike.
 constexpr int kMaxVehicles = 16;
@@ -206,8 +206,10 @@ void BuildTestDriveScene() {
   GameObject& bike = BuildBike(tuned, {0.0f, 1.4f, 0.0f});
 
   auto& manager = GameObject::Create("BikeCheckPointsManager").AddComponent<BikeCheckPointsManager>();
-  int selected = std::clamp(engine::Store::GetInt(kSelectedPlayerKey), 0, kMaxVehicles - 1);
-  manager.GameplayBikes.assign(static_cast<std::size_t>(selected) + 1, engine::Ref<GameObject>(bike));
+  // The one bike stands in for every vehicle of the store, so the store's choice is kept; the
+  // mode switch reads the same clamped index through the manager.
+  manager.GameplayBikes.assign(kMaxVehicles, engine::Ref<GameObject>(bike));
+  SavedProgress::SelectedPlayer(kMaxVehicles);
 
   auto& cameraGo = GameObject::Create("MainCamera");
   cameraGo.SetTag("MainCamera");

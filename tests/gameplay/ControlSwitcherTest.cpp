@@ -108,19 +108,37 @@ TEST_F(Switcher, DecidesByItsFlagAndSwitchesTheSelectedBike) {
   EXPECT_FALSE(bike.GetComponent<HelicopterController>()->enabled());
 }
 
-TEST_F(Switcher, WithoutTheSelectedBikeItLogsAndChangesNothing) {
-  ModeState before = State(bike);
-  for (int selected : {3, -1}) {
-    Store::SetInt("SelectedPlayer", selected);
+TEST_F(Switcher, OutOfRangeSelectedPlayerSwitchesTheClampedBike) {
+  GameObject& second = MakeBike("Second");
+  manager.GameplayBikes = {&bike, &second};
+  struct Row {
+    int saved;
+    GameObject* switched;
+    int stored;  // what the save holds afterwards
+  };
+  const Row rows[] = {
+      {3, &second, 1},   // past the end: the last bike, written back
+      {-1, &bike, 0},    // negative: the first bike, written back
+      {1, &second, 1},   // in range: untouched, no warning
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.saved);
+    Store::SetInt("SelectedPlayer", row.saved);
     w.ClearLogs();
+    const bool wasGround = switcher.isHoverBikeController;
     switcher.SwitchControl();
-    EXPECT_EQ(w.CountLogs("no gameplay bike at SelectedPlayer " + std::to_string(selected)), 1);
-    EXPECT_EQ(State(bike), before);
+    EXPECT_EQ(row.switched->GetComponent<HelicopterController>()->enabled(), wasGround);
+    EXPECT_EQ(Store::GetInt("SelectedPlayer"), row.stored);
+    EXPECT_EQ(w.CountLogs("warning: Saved \"SelectedPlayer\""), row.saved == row.stored ? 0 : 1);
   }
-  Store::SetInt("SelectedPlayer", 0);
+}
+
+TEST_F(Switcher, WithoutTheManagerItChangesNothing) {
+  ModeState before = State(bike);
   Object::DestroyImmediate(manager.gameObject());
   switcher.SwitchControl();
   EXPECT_EQ(State(bike), before);
+  EXPECT_EQ(w.CountLogs("no gameplay bike to switch"), 1);
 }
 
 TEST(BikeCheckPointsManagerTest, FirstLiveManagerStaysRegistered) {
