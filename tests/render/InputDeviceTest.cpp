@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Paths.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Screen.h"
 #include "platform/SdlInput.h"
 #include "platform/SdlKeyMap.h"
 #include "render/gl/GlRenderer.h"
@@ -266,6 +267,30 @@ TEST_F(WindowEvents, TheWindowKeysWorkFromAnyInputSource) {
   world.input().Press(KeyCode::F11);
   Frame();
   EXPECT_EQ(window->fullscreen(), before);
+}
+
+TEST_F(WindowEvents, FullscreenAndBackLeaveTheViewAtTheWindowsSize) {
+  auto& renderer = world.engine().GetSubsystem<detail::GlRenderer>();
+  auto expectFollows = [&](const char* when) {
+    EXPECT_EQ(renderer.width(), window->width()) << when;
+    EXPECT_EQ(renderer.height(), window->height()) << when;
+    EXPECT_EQ(Screen::width(), window->width()) << when;
+    EXPECT_EQ(Screen::height(), window->height()) << when;
+  };
+  for (int round = 0; round < 2; ++round) {
+    world.input().Press(KeyCode::F11);
+    Frame();
+    Frame();
+    EXPECT_TRUE(window->fullscreen());
+    expectFollows("fullscreen");
+    world.input().Press(KeyCode::F11);
+    Frame();
+    Frame();
+    EXPECT_FALSE(window->fullscreen());
+    EXPECT_EQ(window->width(), 160) << "back to the windowed size";
+    EXPECT_EQ(window->height(), 90);
+    expectFollows("windowed");
+  }
 }
 
 TEST(WindowTest, NoDisplayExplainsAndSuggestsHeadless) {

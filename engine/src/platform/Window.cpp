@@ -90,6 +90,9 @@ struct WindowState {
   bool limiter = false;
   bool fullscreen = false;
   bool closed = false;
+  // The size to return to when fullscreen ends.
+  int windowedWidth = Screen::kDefaultWidth;
+  int windowedHeight = Screen::kDefaultHeight;
   Clock::time_point lastFrame = Clock::now();
   Clock::time_point nextPresent = Clock::now();
   std::vector<std::uint8_t> pixels;
@@ -101,6 +104,14 @@ struct WindowState {
     return engine->FindSubsystem<GlRenderer>() == renderer ? renderer : nullptr;
   }
   void DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
+  // Screen and frame buffer follow the drawable. Checked every frame as well as on size events:
+  // a switch in or out of fullscreen may settle frames later, and SDL sends no event when its
+  // own record of the size already matches.
+  void FollowDrawable(int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    if (w != Screen::width() || h != Screen::height()) Screen::SetSize(w, h);
+    if (GlRenderer* r = LiveRenderer(); r && (r->width() != w || r->height() != h)) r->Resize(w, h);
+  }
 };
 
 }  // namespace detail
@@ -179,6 +190,8 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     return nullptr;
   }
   s.fullscreen = config.fullscreen;
+  s.windowedWidth = w;
+  s.windowedHeight = h;
   if (config.vsync) {
     bool swapOk = SDL_GL_SetSwapInterval(1) == 0;
     // The offscreen driver accepts a swap interval but has no display to wait for.
@@ -221,8 +234,6 @@ bool Window::PumpEvents() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
           s.DrawableSize(dw, dh);
-          Screen::SetSize(dw, dh);
-          if (renderer) renderer->Resize(dw, dh);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           // Keys let go while another window has the focus never send us their key-up.
           s.input.ReleaseAll();
@@ -234,6 +245,8 @@ bool Window::PumpEvents() {
       default: s.input.HandleEvent(e, dw, dh); break;
     }
   }
+  s.DrawableSize(dw, dh);
+  s.FollowDrawable(dw, dh);
   return !s.closed && !Application::IsQuitRequested();
 }
 
@@ -285,16 +298,20 @@ bool Window::SaveScreenshot(const std::string& path) {
 
 void Window::SetFullscreen(bool value) {
   auto& s = *m_state;
+  if (value == s.fullscreen) return;
+  if (value) SDL_GetWindowSize(s.window, &s.windowedWidth, &s.windowedHeight);
   if (SDL_SetWindowFullscreen(s.window, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning(std::string("Fullscreen switch failed: ") + SDL_GetError());
     return;
   }
+  // Without a window manager to restore it the window keeps the desktop's size: ask for the
+  // old size ourselves (a window manager that restores it gets the same size asked twice).
+  if (!value) SDL_SetWindowSize(s.window, s.windowedWidth, s.windowedHeight);
   s.fullscreen = value;
   Screen::SetFullScreenFlag(value);
   int dw = 0, dh = 0;
   s.DrawableSize(dw, dh);
-  Screen::SetSize(dw, dh);
-  if (detail::GlRenderer* r = s.LiveRenderer()) r->Resize(dw, dh);
+  s.FollowDrawable(dw, dh);
 }
 
 bool Window::fullscreen() const { return m_state->fullscreen; }
