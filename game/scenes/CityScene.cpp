@@ -7,6 +7,8 @@
 #include "game/camera/FollowCamera.h"
 #include "game/city/CityBuilder.h"
 #include "game/city/CityPlan.h"
+#include "game/people/Passenger.h"
+#include "game/route/RouteMarker.h"
 #include "game/vehicles/BikeBuilder.h"
 
 namespace Vesk {
@@ -39,6 +41,18 @@ void BuildCityScene() {
 
   const CityPlan plan = CityPlan::Generate(TemporaryLayout());
   BuildCity(plan);
+
+  // A pick-up ahead of the start and a drop-off further on, until levels place their own.
+  const engine::Vector3 pickUp = plan.StopPosition(8, 5, BlockSide::West);
+  auto& pickUpPoint = engine::GameObject::Create("PickUp");
+  pickUpPoint.transform().SetPosition(pickUp);
+  BuildRouteMarker(pickUpPoint.transform(), RouteStop::PickUp);
+  for (int i = 0; i < 3; ++i)
+    BuildWaitingPassenger(PassengerLook::ForSeed(static_cast<std::uint32_t>(i)),
+                          pickUp + engine::Vector3(0.6f, 0.0f, -1.2f + 1.2f * static_cast<float>(i)), -90.0f);
+  auto& dropOff = engine::GameObject::Create("DropOff");
+  dropOff.transform().SetPosition(plan.StopPosition(8, 10, BlockSide::West));
+  BuildRouteMarker(dropOff.transform(), RouteStop::DropOff);
 
   engine::Vector3 start = plan.roads().position(plan.roads().Nearest({0.0f, 0.0f, -200.0f}));
   start.y = 1.4f;
