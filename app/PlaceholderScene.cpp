@@ -10,19 +10,17 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/scenes/SceneKit.h"
 
 namespace skyfare {
 
 namespace {
 
 using namespace engine;
+namespace Kit = Vesk::Kit;
 
 // Turns its object about y: proof that Update runs.
 class Spinner final : public Behaviour {
@@ -46,14 +44,6 @@ class ClickCounter final : public Behaviour {
   }
 };
 
-GameObject& Box(const char* name, Vector3 at, Vector3 scale, Color color) {
-  auto& go = GameObject::Create(name);
-  go.transform().SetPosition(at);
-  go.transform().SetLocalScale(scale);
-  go.AddComponent<MeshRenderer>(Mesh::Box(), color);
-  return go;
-}
-
 }  // namespace
 
 void BuildPlaceholderScene() {
@@ -62,57 +52,48 @@ void BuildPlaceholderScene() {
   RenderSettings::fogStartDistance = 30.0f;
   RenderSettings::fogEndDistance = 90.0f;
 
-  auto& camera = GameObject::Create("Main Camera");
-  camera.SetTag("MainCamera");
-  camera.transform().SetPosition({0.0f, 6.0f, -14.0f});
-  camera.transform().LookAt(Vector3{0.0f, 1.0f, 0.0f});
-  auto& cam = camera.AddComponent<Camera>();
-  cam.clearColor = Color(0.45f, 0.65f, 0.9f);
+  auto& cam = Kit::Camera({.name = "Main Camera",
+                           .position = {0.0f, 6.0f, -14.0f},
+                           .lookAt = Vector3{0.0f, 1.0f, 0.0f},
+                           .clearColor = Color(0.45f, 0.65f, 0.9f)});
   RenderSettings::fogColor = cam.clearColor;
+  Kit::Sun({.name = "Directional Light"});
 
-  auto& sun = GameObject::Create("Directional Light");
-  sun.transform().SetEulerAngles({50.0f, -30.0f, 0.0f});
-  sun.AddComponent<Light>();
-
-  auto& ground = GameObject::Create("Ground");
-  ground.transform().SetLocalScale({30.0f, 1.0f, 30.0f});
-  ground.AddComponent<MeshRenderer>(Mesh::Plane(), Color(0.32f, 0.55f, 0.28f));
-
-  Box("Red Box", {0.0f, 1.0f, 0.0f}, {2.0f, 2.0f, 2.0f}, Color(0.85f, 0.2f, 0.2f)).AddComponent<Spinner>();
-  Box("Blue Box", {-4.0f, 0.75f, 3.0f}, {1.5f, 1.5f, 1.5f}, Color(0.2f, 0.35f, 0.85f));
-  Box("Yellow Box", {4.5f, 0.5f, 2.0f}, {1.0f, 1.0f, 1.0f}, Color(0.95f, 0.8f, 0.2f));
-  Box("Tower", {7.0f, 3.0f, 12.0f}, {2.0f, 6.0f, 2.0f}, Color(0.7f, 0.7f, 0.75f));
-  Box("Wall", {-8.0f, 1.0f, 10.0f}, {6.0f, 2.0f, 0.5f}, Color(0.6f, 0.45f, 0.35f));
+  Kit::Prop({.name = "Ground",
+             .shape = Kit::Shape::Plane,
+             .scale = {30.0f, 1.0f, 30.0f},
+             .color = Color(0.32f, 0.55f, 0.28f),
+             .collider = false});
+  auto box = [](const char* name, Vector3 at, Vector3 scale, Color color) -> GameObject& {
+    return Kit::Prop({.name = name, .position = at, .scale = scale, .color = color, .collider = false});
+  };
+  box("Red Box", {0.0f, 1.0f, 0.0f}, {2.0f, 2.0f, 2.0f}, Color(0.85f, 0.2f, 0.2f)).AddComponent<Spinner>();
+  box("Blue Box", {-4.0f, 0.75f, 3.0f}, {1.5f, 1.5f, 1.5f}, Color(0.2f, 0.35f, 0.85f));
+  box("Yellow Box", {4.5f, 0.5f, 2.0f}, {1.0f, 1.0f, 1.0f}, Color(0.95f, 0.8f, 0.2f));
+  box("Tower", {7.0f, 3.0f, 12.0f}, {2.0f, 6.0f, 2.0f}, Color(0.7f, 0.7f, 0.75f));
+  box("Wall", {-8.0f, 1.0f, 10.0f}, {6.0f, 2.0f, 0.5f}, Color(0.6f, 0.45f, 0.35f));
 
   auto& music = GameObject::Create("Music");
   auto& musicSource = music.AddComponent<AudioSource>(AudioClip::MusicLoop());
   musicSource.loop = true;
   musicSource.volume = 0.3f;
 
-  auto& canvasGo = GameObject::Create("Canvas");
-  canvasGo.AddComponent<Canvas>();
-
-  auto& labelGo = GameObject::Create(kPlaceholderLabel, &canvasGo.transform());
-  labelGo.AddComponent<RectTransform>().Place({0.5f, 1.0f}, {0.0f, -40.0f}, {900.0f, 60.0f});
-  auto& label = labelGo.AddComponent<Text>("Skyfare placeholder: click the button");
-  label.fontSize = 36.0f;
-  label.color = Color::White();
-  label.alignment = TextAnchor::MiddleCenter;
-
-  auto& buttonGo = GameObject::Create(kPlaceholderButton, &canvasGo.transform());
-  buttonGo.AddComponent<RectTransform>().Place({0.5f, 0.0f}, {0.0f, 60.0f}, {260.0f, 80.0f});
-  buttonGo.AddComponent<Image>(Color(0.15f, 0.45f, 0.8f));
-  auto& button = buttonGo.AddComponent<Button>();
-  auto& clickSound = buttonGo.AddComponent<AudioSource>(AudioClip::Tone("click", 880.0f, 0.06f, 0.5f));
+  auto& canvas = Kit::Canvas();
+  auto& label = Kit::Label({.name = kPlaceholderLabel,
+                            .parent = &canvas.transform(),
+                            .text = "Skyfare placeholder: click the button",
+                            .layout = Kit::Layout::At({0.5f, 1.0f}, {0.0f, -40.0f}, {900.0f, 60.0f}),
+                            .fontSize = 36.0f});
+  auto& button = Kit::Button({.name = kPlaceholderButton,
+                              .parent = &canvas.transform(),
+                              .layout = Kit::Layout::At({0.5f, 0.0f}, {0.0f, 60.0f}, {260.0f, 80.0f}),
+                              .color = Color(0.15f, 0.45f, 0.8f),
+                              .caption = {.name = "Text", .text = "Click me", .fontSize = 30.0f}});
+  auto& clickSound =
+      button.gameObject().AddComponent<AudioSource>(AudioClip::Tone("click", 880.0f, 0.06f, 0.5f));
   clickSound.playOnAwake = false;
-  auto& buttonText = GameObject::Create("Text", &buttonGo.transform());
-  buttonText.AddComponent<RectTransform>().Stretch();
-  auto& caption = buttonText.AddComponent<Text>("Click me");
-  caption.fontSize = 30.0f;
-  caption.color = Color::White();
-  caption.alignment = TextAnchor::MiddleCenter;
 
-  auto& counter = canvasGo.AddComponent<ClickCounter>();
+  auto& counter = canvas.gameObject().AddComponent<ClickCounter>();
   counter.label = &label;
   counter.sound = &clickSound;
   button.onClick.AddPersistentListener(Action::Bind(&counter, &ClickCounter::OnClick));

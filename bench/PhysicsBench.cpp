@@ -12,8 +12,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/PlaneCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/scenes/SceneKit.h"
 #include "physics/BulletBaseline.h"
 
 using engine::GameObject;
@@ -64,19 +64,12 @@ class WrappedCity {
     config.frameTime = kStep;  // one fixed step per frame
     engine::Log::SetStderr(false);
     m_engine = std::make_unique<engine::Engine>(config);
-    GameObject::Create("Ground").AddComponent<engine::PlaneCollider>();
-    for (const auto& b : city.buildings) {
-      GameObject& go = GameObject::Create("Building");
-      go.transform().SetPosition(b.center);
-      go.AddComponent<engine::BoxCollider>().SetSize(b.size);
-    }
-    for (const auto& t : city.triggers) {
-      GameObject& go = GameObject::Create("Zone");
-      go.transform().SetPosition(t.center);
-      auto& box = go.AddComponent<engine::BoxCollider>();
-      box.SetSize(t.size);
-      box.SetIsTrigger(true);
-    }
+    namespace Kit = Vesk::Kit;
+    Kit::Prop({.name = "Ground", .shape = Kit::Shape::Plane, .visible = false});
+    for (const auto& b : city.buildings)
+      Kit::Prop({.name = "Building", .position = b.center, .scale = b.size, .visible = false});
+    for (const auto& t : city.triggers)
+      Kit::Prop({.name = "Zone", .position = t.center, .scale = t.size, .trigger = true, .visible = false});
     GameObject& bike = GameObject::Create("Bike");
     bike.transform().SetPosition(city.bodyStart);
     bike.AddComponent<engine::BoxCollider>().SetSize(city.bodySize);

@@ -17,6 +17,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiDrawList.h"
+#include "game/scenes/SceneKit.h"
 #include "render/gl/GlRenderer.h"
 #include "render/gl/GlUtil.h"
 #include "render/gl/UiPass.h"
@@ -41,28 +42,28 @@ struct RenderWorld {
     engine = std::make_unique<Engine>();
     window = Window::Open(WindowConfig{.width = 1280, .height = 720, .vsync = false}, error);
     if (!window) return;
-    auto& cam = GameObject::Create("Camera");
-    cam.SetTag("MainCamera");
-    cam.transform().SetPosition({0, 30, -45});
-    cam.transform().LookAt({0, 0, 20});
-    cam.AddComponent<Camera>();
-    auto& sun = GameObject::Create("Sun");
-    sun.transform().SetEulerAngles({50, -30, 0});
-    sun.AddComponent<Light>();
+    namespace Kit = Vesk::Kit;
+    Kit::Camera({.name = "Camera",
+                 .position = {0, 30, -45},
+                 .lookAt = Vector3{0, 0, 20}});
+    Kit::Sun();
     RenderSettings::fog = true;
-    auto& ground = GameObject::Create("Ground");
-    ground.transform().SetLocalScale({20, 1, 20});
-    ground.AddComponent<MeshRenderer>(Mesh::Plane(), Color(0.3f, 0.55f, 0.3f));
+    Kit::Prop({.name = "Ground",
+               .shape = Vesk::Kit::Shape::Plane,
+               .scale = {20, 1, 20},
+               .color = Color(0.3f, 0.55f, 0.3f),
+               .collider = false});
     const int columns = 50;
     for (int i = 0; i < boxes; ++i) {
-      auto& b = GameObject::Create("Box");
       int column = i % columns, row = i / columns;
       float x = static_cast<float>(column) * 1.6f - 40.0f;
       float z = static_cast<float>(row) * 1.6f - 5.0f;
       float h = 0.5f + static_cast<float>((i * 7919) % 13) * 0.25f;
-      b.transform().SetPosition({x, h * 0.5f, z});
-      b.transform().SetLocalScale({1.0f, h, 1.0f});
-      b.AddComponent<MeshRenderer>(Mesh::Box(), Color(0.5f + 0.04f * static_cast<float>(i % 12), 0.6f, 0.7f));
+      Kit::Prop({.name = "Box",
+                 .position = {x, h * 0.5f, z},
+                 .scale = {1.0f, h, 1.0f},
+                 .color = Color(0.5f + 0.04f * static_cast<float>(i % 12), 0.6f, 0.7f),
+                 .collider = false});
     }
   }
   ~RenderWorld() {

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/scenes/SceneKit.h"
 
 using namespace engine;
 
@@ -20,19 +21,22 @@ constexpr int kLabels = 200;
 
 // A HUD-like canvas: panels of ten labels each, in a grid over the reference canvas.
 void BuildLabels(Canvas& canvas) {
+  namespace Kit = Vesk::Kit;
   for (int p = 0; p < kLabels / 10; ++p) {
-    auto& panel = GameObject::Create("Panel" + std::to_string(p), &canvas.transform());
-    auto& prt = panel.AddComponent<RectTransform>();
-    prt.Place({0, 0}, {static_cast<float>(p % 5) * 256.0f, static_cast<float>(p / 5) * 180.0f}, {256, 180});
-    panel.AddComponent<Image>(Color(0, 0, 0, 0.3f));
+    const Vector2 at{static_cast<float>(p % 5) * 256.0f, static_cast<float>(p / 5) * 180.0f};
+    auto& panel = Kit::Panel({.name = "Panel" + std::to_string(p),
+                              .parent = &canvas.transform(),
+                              .layout = Kit::Layout::At({0, 0}, at, {256, 180}),
+                              .color = Color(0, 0, 0, 0.3f)});
     for (int i = 0; i < 10; ++i) {
-      auto& go = GameObject::Create("Label", &panel.transform());
-      auto& rt = go.AddComponent<RectTransform>();
-      rt.anchorMin = {0, 1.0f - (i + 1) * 0.1f};
-      rt.anchorMax = {1, 1.0f - i * 0.1f};
-      rt.sizeDelta = {-8, 0};
-      Text& t = go.AddComponent<Text>("Label " + std::to_string(p * 10 + i) + ": 12345 coins");
-      t.fontSize = 14;
+      const float top = 1.0f - static_cast<float>(i) * 0.1f;
+      Kit::Label({.name = "Label",
+                  .parent = &panel.transform(),
+                  .text = "Label " + std::to_string(p * 10 + i) + ": 12345 coins",
+                  .layout = {.anchorMin = {0, top - 0.1f}, .anchorMax = {1, top}, .size = {-8, 0}},
+                  .fontSize = 14,
+                  .color = Color(0.196f, 0.196f, 0.196f),
+                  .alignment = TextAnchor::UpperLeft});
     }
   }
 }
@@ -41,8 +45,7 @@ void BuildLabels(Canvas& canvas) {
 void BM_UiBuildDrawList200Labels(benchmark::State& state) {
   Log::SetStderr(false);
   Engine engine;
-  auto& canvasGo = GameObject::Create("Canvas");
-  BuildLabels(canvasGo.AddComponent<Canvas>());
+  BuildLabels(Vesk::Kit::Canvas());
   UiSystem& ui = UiSystem::Get();
   ui.BuildDrawList(1280, 720);  // warm: the list reaches its size
   std::uint64_t allocations = 0;
@@ -82,12 +85,9 @@ void BM_UiAfterInput200Labels(benchmark::State& state) {
   Engine engine;
   ScriptedInput input;
   engine.input().AddSource(&input);
-  auto& canvasGo = GameObject::Create("Canvas");
-  BuildLabels(canvasGo.AddComponent<Canvas>());
-  auto& b = GameObject::Create("Button", &canvasGo.transform());
-  b.AddComponent<RectTransform>();
-  b.AddComponent<Image>();
-  b.AddComponent<Button>();
+  Canvas& canvas = Vesk::Kit::Canvas();
+  BuildLabels(canvas);
+  Vesk::Kit::Button({.parent = &canvas.transform(), .layout = {}});
   input.SetPointer({640, 360});
   engine.input().Poll();
   UiSystem& ui = UiSystem::Get();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneManager.h"
+#include "framework/GameNames.h"
 #include "engine/physics/Rigidbody.h"
 #include "gameplay/ControlSwitcher.h"
 #include "gameplay/GameplayFixture.h"
@@ -24,7 +25,7 @@ struct TestDrive : ::testing::Test {
 
   TestDrive() {
     Vesk::RegisterTestDriveScene();
-    w.engine().LoadSceneNow(Vesk::kTestDriveSceneName);
+    w.engine().LoadSceneNow(Vesk::Scenes::TestDrive);
     hover = FindObjectOfType<Vesk::HoverCarControl>();
     switcher = FindObjectOfType<Vesk::ControlSwitcher>();
   }
@@ -32,7 +33,7 @@ struct TestDrive : ::testing::Test {
 };
 
 TEST_F(TestDrive, LoadsByNameOutsideTheBuildList) {
-  EXPECT_EQ(SceneManager::GetActiveScene().name, Vesk::kTestDriveSceneName);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, Vesk::Scenes::TestDrive);
   EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, -1);
   ASSERT_NE(hover, nullptr);
   ASSERT_NE(switcher, nullptr);

@@ -9,43 +9,37 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/scenes/SceneKit.h"
 
 namespace skyfare::test {
 
-/// Builders for small UI trees on the 1280x720 reference (the headless Screen size, scale 1).
+namespace Kit = Vesk::Kit;
+
+/// Small UI trees on the 1280x720 reference (the headless Screen size, scale 1), built with the
+/// scene kit; positions are centres measured from the parent's bottom-left corner.
 inline engine::Canvas& MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0) {
-  auto& go = engine::GameObject::Create(name);
-  auto& canvas = go.AddComponent<engine::Canvas>();
-  canvas.sortingOrder = sortingOrder;
-  return canvas;
+  return Kit::Canvas({.name = name, .sortingOrder = sortingOrder});
 }
 
-/// A fixed-size element centred at `centre` (reference pixels from the parent's bottom-left).
 inline engine::GameObject& MakeElement(const std::string& name, engine::Transform& parent,
                                        engine::Vector2 centre, engine::Vector2 size) {
-  auto& go = engine::GameObject::Create(name, &parent);
-  auto& rt = go.AddComponent<engine::RectTransform>();
-  rt.Place({0.0f, 0.0f}, centre - size * 0.5f, size);
-  return go;
+  return Kit::Panel({.name = name, .parent = &parent, .layout = Kit::Layout::Centred(centre, size)});
 }
 
 inline engine::Image& MakePanel(const std::string& name, engine::Transform& parent, engine::Vector2 centre,
                                 engine::Vector2 size, engine::Color color = engine::Color::Gray()) {
-  return MakeElement(name, parent, centre, size).AddComponent<engine::Image>(color);
+  auto& go = Kit::Panel(
+      {.name = name, .parent = &parent, .layout = Kit::Layout::Centred(centre, size), .color = color});
+  return *go.GetComponent<engine::Image>();
 }
 
 /// An image, a button and a child label, like a button built in a scene.
 inline engine::Button& MakeButton(const std::string& name, engine::Transform& parent, engine::Vector2 centre,
                                   engine::Vector2 size = {200.0f, 80.0f}, const std::string& label = "") {
-  auto& go = MakeElement(name, parent, centre, size);
-  go.AddComponent<engine::Image>();
-  auto& button = go.AddComponent<engine::Button>();
-  if (!label.empty()) {
-    auto& text = engine::GameObject::Create(name + "Label", &go.transform());
-    text.AddComponent<engine::RectTransform>().Stretch();
-    text.AddComponent<engine::Text>(label);
-  }
-  return button;
+  return Kit::Button({.name = name,
+                      .parent = &parent,
+                      .layout = Kit::Layout::Centred(centre, size),
+                      .caption = {.text = label}});
 }
 
 }  // namespace skyfare::test
