@@ -8,6 +8,7 @@
 #include "game/city/CityBuilder.h"
 #include "game/city/CityPlan.h"
 #include "game/people/Passenger.h"
+#include "game/vehicles/EngineHum.h"
 #include "game/route/RouteMarker.h"
 #include "game/vehicles/BikeBuilder.h"
 
@@ -58,6 +59,7 @@ void BuildCityScene() {
   start.y = 1.4f;
   const BikeSettings tuned;
   engine::GameObject& bike = BuildBike(tuned, start);
+  AddEngineHum(bike);
 
   auto& cameraGo = engine::GameObject::Create("MainCamera");
   cameraGo.SetTag("MainCamera");

@@ -86,6 +86,23 @@ TEST_P(Audio, LoopingWrapsAndTimeScaleDoesNotSlowSound) {
   EXPECT_NEAR(s.time(), 0.05f, 1e-3f);
 }
 
+TEST_P(Audio, PitchChangesHowFastTheClipPlaysWithinItsLimits) {
+  const struct {
+    float pitch;
+    float afterQuarterSecond;
+  } cases[] = {{1.0f, 0.25f}, {1.6f, 0.4f}, {0.5f, 0.125f}, {0.0f, 0.0625f}, {10.0f, 1.0f}};
+  auto longTone = AudioClip::Tone("long", 220.0f, 2.0f, 0.5f);
+  for (const auto& c : cases) {
+    AudioSource& s = Source("S", longTone);
+    s.pitch = c.pitch;
+    s.Play();
+    w.Step(16);
+    EXPECT_NEAR(s.time(), c.afterQuarterSecond, 2e-3f) << "pitch " << c.pitch;
+    GameObject::Destroy(s.gameObject());
+    w.Step();
+  }
+}
+
 TEST_P(Audio, OneShotsOverlapTheClipAndEachOther) {
   AudioSource& s = Source("S", tone);
   s.Play();

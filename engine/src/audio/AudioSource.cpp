@@ -13,6 +13,7 @@ AudioSource::AudioSource(const AudioSource& other)
       mute(other.mute),
       volume(other.volume),
       loop(other.loop),
+      pitch(other.pitch),
       playOnAwake(other.playOnAwake) {
   m_oneShots.reserve(kMaxOneShots);
 }

@@ -119,7 +119,8 @@ void AudioSystem::Mix(int count) {
     float level = 0.0f;
     if (src->isPlaying() && src->clip) {
       bool finished = false;
-      const double step = static_cast<double>(src->clip->frequency()) / m_rate;
+      const double step = static_cast<double>(src->clip->frequency()) / m_rate *
+                          static_cast<double>(std::clamp(src->pitch, 0.25f, 4.0f));
       float peak =
           MixVoice(*src->clip, src->m_position, step, base, src->loop, m_block.data(), count, finished);
       if (finished) {

@@ -26,6 +26,9 @@ class AudioSource final : public Behaviour {
   /// 0..1, applied to the clip and the one-shots.
   float volume = 1.0f;
   bool loop = false;
+  /// Playback speed of the clip, which raises or lowers its pitch: 1 as recorded, clamped to
+  /// 0.25..4. One-shots play at their own speed.
+  float pitch = 1.0f;
   /// Starts the clip whenever the source becomes enabled on an active object.
   bool playOnAwake = true;
 
