@@ -37,6 +37,9 @@ void HelicopterController::Start() {
 }
 
 void HelicopterController::OnKeyPressed(std::span<const PressedKeyCode> keys) {
+  // The panel keeps reporting in ground mode; a switched-off flight model must not bank engine
+  // force for the next take-off, nor spin the hovering bike with the turn keys.
+  if (!isActiveAndEnabled()) return;
   const float s = engine::Time::FixedDeltaTime();
   float dy = TowardsZero(hMove.y, s);
   float dx = TowardsZero(hMove.x, s);

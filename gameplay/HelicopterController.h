@@ -51,7 +51,8 @@ class HelicopterController : public engine::Behaviour {
   /// Sets the rotors to 80 and 40 times `value`, then the force itself, unbounded.
   void SetEngineForce(float value);
 
-  /// The control panel's commands of one physics step. Runs while the component is disabled too.
+  /// The control panel's commands of one physics step. Ignored while the component is disabled
+  /// (ground mode, passenger stops): engine force, stick and turn keys all wait for flight.
   void OnKeyPressed(std::span<const PressedKeyCode> keys);
   void LiftProcess();
   void MoveProcess();

@@ -63,6 +63,11 @@ engine::GameObject& BuildBike(const BikeSettings& s, engine::Vector3 position, e
          s.trimColor);
     points.emplace_back(point);
   }
+  // Struts carrying the pods, one across the hull at each end.
+  for (float end : {1.0f, -1.0f})
+    Part("Outrigger", root, engine::Mesh::Box(),
+         {0.0f, s.hoverPointHeight - 0.04f, end * s.hoverPointHalfLength},
+         {2.0f * s.hoverPointHalfWidth + 0.2f, 0.07f, 0.16f}, s.trimColor);
 
   auto& mainRotorGo = engine::GameObject::Create("MainRotor", &root);
   mainRotorGo.transform().SetLocalPosition({0.0f, hullCentre.y + hull.y * 0.5f + 0.52f, 0.15f});
@@ -80,6 +85,7 @@ engine::GameObject& BuildBike(const BikeSettings& s, engine::Vector3 position, e
   body.SetMass(s.mass);
   body.SetDrag(s.drag);
   body.SetAngularDrag(s.angularDrag);
+  body.SetCenterOfMass({0.0f, s.centerOfMassHeight, 0.0f});
   auto& collider = bike.AddComponent<engine::BoxCollider>();
   collider.SetCenter(hullCentre);
   collider.SetSize(hull);

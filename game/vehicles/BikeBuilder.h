@@ -17,8 +17,12 @@ struct BikeSettings {
   float angularDrag = 4.0f;  // per second: turns settle in a quarter second, rolls die out
 
   // Hover model.
-  float hoverForce = 270.0f;    // N per point on the ground: 1.57x the weight in all, floats 1.35 m up
-  float hoverHeight = 3.85f;    // m of ray: a 280 N/m spring, 2 rad/s, damping ratio 0.75 with drag 3
+  // N per point on the ground: twice the weight in all, so the points float at half the ray.
+  float hoverForce = 343.0f;
+  // m of ray: points 1.95 m up (the underside 1.35 m); 352 N/m in all, 2.2 rad/s, damping
+  // ratio 0.67 with drag 3. Roll stiffness: 170 N m/rad from the springs plus 410 from the
+  // pendulum (weight x the 0.6 m from the centre of mass up to the points).
+  float hoverHeight = 3.9f;
   float forwardAcl = 4100.0f;   // N at full stick: 20 m/s flat out against drag 3 at 70 kg
   float backwardAcl = 1025.0f;  // N at full back stick: a quarter of forward, 5 m/s in reverse
   float turnStrength = 192.0f;  // N m at full stick: 90 degrees a second against angular drag 4
@@ -28,9 +32,13 @@ struct BikeSettings {
   engine::Vector3 bodySize{0.9f, 0.6f, 2.2f};  // collider and hull
   float hoverPointHalfWidth = 0.7f;            // m: outriggers wider than the hull, for roll stiffness
   float hoverPointHalfLength = 1.0f;           // m: near the nose and the tail
-  // m above the origin: a point that finds no ground pulls the bike down, and a bike resting on
-  // its hull still finds the ground under every point.
-  float hoverPointHeight = 0.05f;
+  // m above the origin, level with the hull's top. At or above the origin a point that finds no
+  // ground pulls the bike down, so a bike above its rays sinks back; a bike resting on its hull
+  // still finds the ground under every point.
+  float hoverPointHeight = 0.6f;
+  // m above the origin. Below the hover points, so their upward pushes hang the bike like a
+  // pendulum; above them it balances on stilts and tips over by itself.
+  float centerOfMassHeight = 0.0f;
 
   // Flight model.
   bool isOnGround = false;  // the bike starts hovering clear of the ground: the stick works at once

@@ -102,7 +102,6 @@ TEST_F(Heli, StickMovesOneStepPerCommandList) {
 }
 
 TEST_F(Heli, OnTheGroundOnlyTheEngineForceCommandsAct) {
-  heli.SetEnabled(false);  // the handler runs whatever the component's state
   heli.IsOnGround = true;
   Press({K::SpeedUpPressed, K::ForwardPressed, K::LeftPressed, K::TurnLeftPressed});
   StepPhysics(w);
@@ -115,6 +114,26 @@ TEST_F(Heli, OnTheGroundOnlyTheEngineForceCommandsAct) {
   StepPhysics(w);
   // -(1.3 - 0) x 100 against an inertia of 100 / 6, about the body's own up.
   EXPECT_NEAR(body.angularVelocity().y, -1.3f * 100.0f / (100.0f / 6.0f) * kStep, 1e-3f);
+}
+
+TEST_F(Heli, SwitchedOffItTakesNoCommandsAtAll) {
+  heli.SetEnabled(false);
+  heli.IsOnGround = false;  // a hovering bike: nothing touches the ground
+  heli.SetEngineForce(2.0f);
+  heli.hMove = {0.1f, 0.5f};
+  for (int i = 0; i < 20; ++i)
+    Press({K::SpeedUpPressed, K::SpeedDownPressed, K::ForwardPressed, K::RightPressed, K::TurnLeftPressed,
+           K::TurnRightPressed});
+  Press({K::TurnLeftPressed});
+  StepPhysics(w);
+  EXPECT_FLOAT_EQ(heli.EngineForce(), 2.0f);
+  EXPECT_FLOAT_EQ(mainRotor.RotarSpeed(), 160.0f);
+  EXPECT_EQ(heli.hMove, Vector2(0.1f, 0.5f));  // not even the return to centre
+  EXPECT_EQ(body.angularVelocity(), Vector3());
+
+  heli.SetEnabled(true);
+  Press({K::SpeedUpPressed});
+  EXPECT_FLOAT_EQ(heli.EngineForce(), 3.4f);
 }
 
 TEST_F(Heli, LiftFallsLinearlyToZeroAtEffectiveHeight) {
