@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
+#include "framework/GameNames.h"
 #include "game/scenes/TestDriveScene.h"
 #include "gameplay/GameplayFixture.h"
 #include "gameplay/HoverCarControl.h"
@@ -17,7 +18,7 @@ namespace {
 TEST(EngineHum, RisesWithSpeedAndFallsBackAtRest) {
   skyfare::test::World w;
   Vesk::RegisterTestDriveScene();
-  w.engine().LoadSceneNow(Vesk::kTestDriveSceneName);
+  w.engine().LoadSceneNow(Vesk::Scenes::TestDrive);
   auto* hover = FindObjectOfType<Vesk::HoverCarControl>();
   ASSERT_NE(hover, nullptr);
   Vesk::EngineHum& hum = Vesk::AddEngineHum(hover->gameObject());
