@@ -199,4 +199,56 @@ void BM_EngineFrameCity(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrameCity);
 
+// Hover rays onto roofs beside the same rays onto the street, in one world and one loop: the
+// street rays hit the ground plane, the roof rays hit boxes.
+void BM_RaycastBoxVsPlane(benchmark::State& state) {
+  constexpr int kRays = 256;
+  constexpr float kLength = 2.0f;
+  CityLayout layout = engine::detail::MakeCity(kBuildings, 0);
+  layout.bodyStart = {-50.0f, 1.0f, -50.0f};  // out of the way of the street rays
+  WrappedCity city(layout, false);
+  // Steps let the broadphase settle its tree as it does in play.
+  for (int i = 0; i < kWarmUpSteps; ++i) city.Step();
+  std::vector<Vector3> roofs, streets;
+  for (int i = 0; i < kRays; ++i) {
+    const auto& b = layout.buildings[static_cast<std::size_t>(i * 7) % layout.buildings.size()];
+    const float dx = static_cast<float>(i % 5 - 2) * 0.7f;
+    const float dz = static_cast<float>(i % 3 - 1) * 0.9f;
+    const float above = 0.2f + 1.5f * static_cast<float>(i % 11) / 10.0f;
+    roofs.push_back(b.center + Vector3(dx, b.size.y * 0.5f + above, dz));
+    streets.push_back(Vector3(b.center.x + 6.0f + dx * 0.5f, above, b.center.z + 6.0f + dz * 0.5f));
+  }
+  using Clock = std::chrono::steady_clock;
+  double boxTime = 0.0, planeTime = 0.0, boxSum = 0.0, planeSum = 0.0;
+  int boxHits = 0, planeHits = 0;
+  engine::RaycastHit hit;
+  const std::uint64_t news = skyfare::bench::AllocationCount();
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (const Vector3& at : roofs)
+      if (engine::Physics::Raycast(at, Vector3::Down(), hit, kLength)) {
+        ++boxHits;
+        boxSum += hit.distance;
+      }
+    const auto t1 = Clock::now();
+    for (const Vector3& at : streets)
+      if (engine::Physics::Raycast(at, Vector3::Down(), hit, kLength)) {
+        ++planeHits;
+        planeSum += hit.distance;
+      }
+    const auto t2 = Clock::now();
+    boxTime += std::chrono::duration<double, std::micro>(t1 - t0).count();
+    planeTime += std::chrono::duration<double, std::micro>(t2 - t1).count();
+  }
+  const double rays = static_cast<double>(state.iterations()) * kRays;
+  state.counters["box us/ray"] = boxTime / rays;
+  state.counters["plane us/ray"] = planeTime / rays;
+  state.counters["box/plane"] = boxTime / planeTime;
+  state.counters["box hits"] = boxHits / rays;
+  state.counters["plane hits"] = planeHits / rays;
+  benchmark::DoNotOptimize(boxSum + planeSum);
+  state.counters["allocs/ray"] = static_cast<double>(skyfare::bench::AllocationCount() - news) / (2 * rays);
+}
+BENCHMARK(BM_RaycastBoxVsPlane);
+
 }  // namespace

@@ -15,6 +15,15 @@ PhysicsWorld* ExistingWorld() {
   return engine ? engine->FindSubsystem<PhysicsWorld>() : nullptr;
 }
 
+/// Queries on the poses the transforms hold now: a body or collider moved by code (a teleport
+/// to a start point) is found where it was put, not where the last step left it.
+detail::WorldQuery* CurrentQueries() {
+  PhysicsWorld* world = ExistingWorld();
+  if (!world) return nullptr;
+  world->impl().SyncTransforms();
+  return &world->impl().queries();
+}
+
 }  // namespace
 
 Vector3 Physics::gravity() {
@@ -39,8 +48,8 @@ std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, fl
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                       QueryTriggerInteraction triggers) {
-  PhysicsWorld* world = ExistingWorld();
-  return world && world->impl().queries().Raycast(origin, direction, maxDistance, layerMask, triggers, &hit);
+  detail::WorldQuery* queries = CurrentQueries();
+  return queries && queries->Raycast(origin, direction, maxDistance, layerMask, triggers, &hit);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask,
@@ -53,8 +62,8 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int 
 int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, std::vector<Collider*>& results,
                                    int layerMask, QueryTriggerInteraction triggers) {
   results.clear();
-  PhysicsWorld* world = ExistingWorld();
-  return world ? world->impl().queries().OverlapSphere(center, radius, layerMask, triggers, results) : 0;
+  detail::WorldQuery* queries = CurrentQueries();
+  return queries ? queries->OverlapSphere(center, radius, layerMask, triggers, results) : 0;
 }
 
 void Physics::SyncTransforms() {

@@ -64,7 +64,7 @@ bool PhysicsWorldImpl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* pr
 PhysicsWorldImpl::PhysicsWorldImpl()
     : m_dispatcher(&m_configuration, m_contacts),
       m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration),
-      m_queries(m_world) {
+      m_queries(m_world, m_broadphase) {
   // Bullet's plane test finds only the deepest vertex: a box sliding on a plane kept one fresh
   // corner a step and sank a quarter metre. Tilted re-tests, one per bottom corner, hold it flat.
   m_configuration.setPlaneConvexMultipointIterations(4, 4);

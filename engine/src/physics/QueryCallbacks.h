@@ -28,42 +28,6 @@ inline bool PassesFilter(const ColliderProxy& p, int layerMask, QueryTriggerInte
   return (static_cast<unsigned>(layerMask) & (1u << p.collider->gameObject().layer())) != 0;
 }
 
-/// Closest ray hit with layer and trigger filtering. A body passes the broad test as a whole;
-/// each child of its compound is filtered when the ray reaches it.
-struct RayCallback final : btCollisionWorld::RayResultCallback {
-  RayCallback(int mask, QueryTriggerInteraction hitTriggers) : layerMask(mask), triggers(hitTriggers) {}
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (object->getUserIndex() == kBodyObject) return true;
-    const ColliderProxy* p = QueryProxy(*object, -1);
-    return p && PassesFilter(*p, layerMask, triggers);
-  }
-
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-    const btCollisionObject& object = *result.m_collisionObject;
-    ColliderProxy* p = nullptr;
-    if (object.getUserIndex() == kBodyObject) {
-      int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
-      p = QueryProxy(object, child);
-      if (!p || !PassesFilter(*p, layerMask, triggers)) return m_closestHitFraction;
-    } else {
-      p = QueryProxy(object, -1);
-    }
-    m_closestHitFraction = result.m_hitFraction;
-    m_collisionObject = &object;
-    hit = p;
-    normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                : object.getWorldTransform().getBasis() * result.m_hitNormalLocal;
-    return result.m_hitFraction;
-  }
-
-  int layerMask;
-  QueryTriggerInteraction triggers;
-  ColliderProxy* hit = nullptr;
-  btVector3 normal{0, 0, 0};
-};
-
 /// Every collider touching a query shape, filtered like rays; duplicates are left to the caller.
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
   OverlapCallback(const btCollisionObject& self, int mask, QueryTriggerInteraction hitTriggers,

@@ -7,19 +7,134 @@
 #include "engine/physics/Rigidbody.h"
 #include "physics/BulletMath.h"
 #include "physics/QueryCallbacks.h"
+#include "physics/RayShapes.h"
 
 namespace engine::detail {
 
 namespace {
 
-// Rays longer than this are cast again over the last stretch: a hit fraction of a very long
-// ray is too coarse for a distance.
+// Bullet's hit fraction of a longer ray is too coarse for a distance: such hits on meshes are
+// cast again over the last stretch.
 constexpr float kRefineRayLength = 100.0f;
+
+/// Bullet's own ray test against one shape: meshes, for which it is exact.
+struct SingleShapeRay final : btCollisionWorld::RayResultCallback {
+  explicit SingleShapeRay(const btTransform& shapePose) : pose(&shapePose) {}
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    m_closestHitFraction = result.m_hitFraction;
+    m_collisionObject = result.m_collisionObject;
+    normal = normalInWorldSpace ? result.m_hitNormalLocal : pose->getBasis() * result.m_hitNormalLocal;
+    return result.m_hitFraction;
+  }
+
+  const btTransform* pose;
+  btVector3 normal{0, 0, 0};
+};
+
+/// Visits the objects whose boxes the ray crosses and keeps the nearest entry into a collider
+/// that passes the filter. Boxes, spheres, capsules and planes are tested exactly here: Bullet's
+/// convex cast stops up to its margin short and misses faces a centimetre away.
+struct NearestRay {
+  NearestRay(const btVector3& from, const btVector3& unit, float length, int mask,
+             QueryTriggerInteraction hitTriggers)
+      : origin(from), direction(unit), best(length), layerMask(mask), triggers(hitTriggers) {
+    for (int i = 0; i < 3; ++i) inverse[i] = unit[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / unit[i];
+  }
+
+  /// Whether the ray meets the box before the nearest hit so far.
+  bool Crosses(const btDbvtAabbMm& box) const {
+    float enter = 0.0f;
+    float exit = best;
+    for (int i = 0; i < 3; ++i) {
+      float t0 = (box.Mins()[i] - origin[i]) * inverse[i];
+      float t1 = (box.Maxs()[i] - origin[i]) * inverse[i];
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      exit = std::min(exit, t1);
+    }
+    return enter <= exit;
+  }
+
+  void Visit(const btBroadphaseProxy& proxy) {
+    const auto& object = *static_cast<const btCollisionObject*>(proxy.m_clientObject);
+    if (object.getUserIndex() == kColliderObject) {
+      Test(*static_cast<ColliderProxy*>(object.getUserPointer()), object, *object.getCollisionShape(),
+           object.getWorldTransform());
+    } else if (object.getUserIndex() == kBodyObject) {
+      const btCollisionShape& shape = *object.getCollisionShape();
+      if (!shape.isCompound()) {
+        if (auto* p = static_cast<ColliderProxy*>(shape.getUserPointer()))
+          Test(*p, object, shape, object.getWorldTransform());
+      } else {
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+          const btCollisionShape& child = *compound.getChildShape(i);
+          if (auto* p = static_cast<ColliderProxy*>(child.getUserPointer()))
+            Test(*p, object, child, object.getWorldTransform() * compound.getChildTransform(i));
+        }
+      }
+    }
+  }
+
+  void Test(ColliderProxy& p, const btCollisionObject& object, const btCollisionShape& shape,
+            const btTransform& pose) {
+    if (!PassesFilter(p, layerMask, triggers)) return;
+    bool handled = false;
+    RayEntry entry;
+    if (RayShape(shape, pose, origin, direction, best, handled, entry)) {
+      Keep(p, entry.distance, entry.normal);
+      return;
+    }
+    if (handled) return;
+    float length = best;
+    float along = 0.0f;
+    btVector3 normal;
+    if (!CastSingle(object, shape, pose, 0.0f, length, along, normal)) return;
+    if (length > kRefineRayLength) {
+      const float start = std::max(0.0f, along - 1.0f);
+      float refined = 0.0f;
+      if (CastSingle(object, shape, pose, start, along + 1.0f, refined, normal)) along = refined;
+    }
+    Keep(p, along, normal);
+  }
+
+  bool CastSingle(const btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose,
+                  float start, float end, float& along, btVector3& normal) const {
+    const btTransform from(btQuaternion::getIdentity(), origin + direction * start);
+    const btTransform to(btQuaternion::getIdentity(), origin + direction * end);
+    SingleShapeRay ray(pose);
+    // Bullet takes these by non-const pointer but only reads them.
+    btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(&object), &shape, pose, ray);
+    if (!ray.hasHit()) return false;
+    along = start + ray.m_closestHitFraction * (end - start);
+    normal = ray.normal;
+    return true;
+  }
+
+  void Keep(ColliderProxy& p, float distance, const btVector3& normal) {
+    if (hit && distance >= best) return;
+    hit = &p;
+    best = distance;
+    hitNormal = normal;
+  }
+
+  btVector3 origin;
+  btVector3 direction;
+  btVector3 inverse;
+  float best;
+  int layerMask;
+  QueryTriggerInteraction triggers;
+  ColliderProxy* hit = nullptr;
+  btVector3 hitNormal{0, 0, 0};
+};
 
 }  // namespace
 
-WorldQuery::WorldQuery(btCollisionWorld& world) : m_world(&world), m_sphere(1.0f) {
+WorldQuery::WorldQuery(btCollisionWorld& world, btDbvtBroadphase& broadphase)
+    : m_world(&world), m_broadphase(&broadphase), m_sphere(1.0f) {
   m_probe.setCollisionShape(&m_sphere);
+  m_stack.reserve(128);
 }
 
 bool WorldQuery::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
@@ -31,29 +146,29 @@ bool WorldQuery::Raycast(Vector3 origin, Vector3 direction, float maxDistance, i
   if (!(distance > 0.0f)) return false;
   const Vector3 unit = direction / length;
   const btVector3 from = ToBt(origin);
-  const btVector3 to = ToBt(origin + unit * distance);
-  RayCallback ray(layerMask, triggers);
-  m_world->rayTest(from, to, ray);
-  if (!ray.hit) return false;
-  float along = ray.m_closestHitFraction * distance;
-  btVector3 normal = ray.normal;
-  ColliderProxy* found = ray.hit;
-  if (distance > kRefineRayLength) {
-    const float start = std::max(0.0f, along - 1.0f);
-    RayCallback near(layerMask, triggers);
-    m_world->rayTest(ToBt(origin + unit * start), ToBt(origin + unit * (along + 1.0f)), near);
-    if (near.hit) {
-      along = start + near.m_closestHitFraction * (along + 1.0f - start);
-      normal = near.normal;
-      found = near.hit;
+  NearestRay ray(from, ToBt(unit), distance, layerMask, triggers);
+  // Bullet's own walk of its trees keeps going past the nearest hit; this one stops there.
+  m_stack.clear();
+  for (const btDbvt& tree : m_broadphase->m_sets)
+    if (tree.m_root) m_stack.push_back(tree.m_root);
+  while (!m_stack.empty()) {
+    const btDbvtNode* node = m_stack.back();
+    m_stack.pop_back();
+    if (!ray.Crosses(node->volume)) continue;
+    if (node->isleaf()) {
+      ray.Visit(*static_cast<const btBroadphaseProxy*>(node->data));
+    } else {
+      m_stack.push_back(node->childs[0]);
+      m_stack.push_back(node->childs[1]);
     }
   }
+  if (!ray.hit) return false;
   if (hit) {
-    hit->point = origin + unit * along;
-    hit->normal = normal.length2() > 0.0f ? FromBt(normal.normalized()) : Vector3::Zero();
-    hit->distance = along;
-    hit->collider = found->collider;
-    hit->rigidbody = found->body ? found->body->rigidbody : nullptr;
+    hit->point = origin + unit * ray.best;
+    hit->normal = ray.hitNormal.length2() > 0.0f ? FromBt(ray.hitNormal.normalized()) : Vector3::Zero();
+    hit->distance = ray.best;
+    hit->collider = ray.hit->collider;
+    hit->rigidbody = ray.hit->body ? ray.hit->body->rigidbody : nullptr;
   }
   return true;
 }

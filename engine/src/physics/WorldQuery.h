@@ -1,5 +1,6 @@
 #pragma once
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <vector>
@@ -12,7 +13,7 @@ namespace engine::detail {
 /// Rays and sphere overlaps against a Bullet world, filtered by layer and trigger flag.
 class WorldQuery {
  public:
-  explicit WorldQuery(btCollisionWorld& world);
+  WorldQuery(btCollisionWorld& world, btDbvtBroadphase& broadphase);
   WorldQuery(const WorldQuery&) = delete;
   WorldQuery& operator=(const WorldQuery&) = delete;
 
@@ -24,6 +25,9 @@ class WorldQuery {
 
  private:
   btCollisionWorld* m_world;
+  btDbvtBroadphase* m_broadphase;
+  /// Nodes of the broadphase trees still to visit along a ray; kept to allocate nothing.
+  std::vector<const btDbvtNode*> m_stack;
   btSphereShape m_sphere;
   btCollisionObject m_probe;  // never added to the world
 };

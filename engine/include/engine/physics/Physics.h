@@ -16,9 +16,8 @@ class Collider;
 /// Whether a query sees trigger colliders.
 enum class QueryTriggerInteraction : std::uint8_t { Ignore, Collide };
 
-/// Queries and settings of the current engine's physics world. Queries see the poses of the
-/// last physics step and of colliders registered since; transforms moved by code since then are
-/// seen after the next step, or at once after `SyncTransforms`.
+/// Queries and settings of the current engine's physics world. Queries see the poses the
+/// transforms hold: those of the last physics step, and moves by code since then.
 class Physics {
  public:
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -50,7 +49,7 @@ class Physics {
                                    int layerMask = LayerMask::kEverything,
                                    QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
 
-  /// Pushes transforms moved by code to the simulation now instead of at the next step.
+  /// Pushes transforms moved by code to the simulation now instead of at the next step or query.
   static void SyncTransforms();
 
   /// Records the wireframes of all colliders into `DebugDraw` every frame while on.
