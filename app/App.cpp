@@ -25,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/scenes/CityScene.h"
+#include "game/scenes/MenuSampleScene.h"
 #include "game/scenes/TestDriveScene.h"
 
 namespace skyfare {
@@ -45,6 +46,7 @@ void RegisterScenes(Engine& engine) {
   // Reachable with --scene only; the build list stays as it is.
   Vesk::RegisterTestDriveScene();
   Vesk::RegisterCityScene();
+  Vesk::RegisterMenuSampleScene();
 }
 
 bool InBuild(const Engine& engine, std::string_view name, std::string& known) {
