@@ -53,7 +53,7 @@ void MenuManager::Awake() {
 }
 
 void MenuManager::Start() {
-  engine::Log::Info("*****CurrentLevel : " + std::to_string(engine::Store::GetInt(Keys::CurrentLevel)));
+  engine::Log::Info("*****CurrentLevel : " + std::to_string(LevelProgress::CurrentLevel()));
   engine::Time::SetTimeScale(1.0f);
   PanelActivity(true, false, false, false, false, false);
   CheckAudioBackup();

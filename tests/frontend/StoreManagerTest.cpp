@@ -55,6 +55,16 @@ TEST_F(Vehicles, PagingWrapsBothWaysAndShowsOneModelWithItsState) {
   EXPECT_EQ(m.name->text, "Comet");
   EXPECT_EQ(m.price->text, "500");
   EXPECT_EQ(Shown(), 1);
+
+  // An index set outside the list shows nothing out of bounds and stays on the last good vehicle.
+  m.store->OldIndex = m.store->Index;
+  m.store->Index = 7;
+  m.store->ShowStoreElement();
+  m.store->Buy();
+  EXPECT_EQ(m.store->Index, 1);
+  EXPECT_EQ(m.name->text, "Comet");
+  EXPECT_EQ(Shown(), 1);
+  EXPECT_EQ(world.w.CountLogs("vehicle 7 is not in the list"), 1);
 }
 
 TEST_F(Vehicles, OpensOnTheSavedVehicleAndAnOutOfRangeOneIsClampedAndWrittenBack) {
