@@ -38,8 +38,9 @@ TimeCounter::TimeCounter(engine::Action OnComplete, float m_seconds, int m_start
       startFrom(m_startFrom) {}
 
 void TimeCounter::Start(bool isPlay) {
-  coroutine = CoroutineHandler::StartStaticCoroutine(Behaviour());
+  // Set before the count runs to its first wait: a held start must not begin a tick.
   isPlaying = isPlay;
+  coroutine = CoroutineHandler::StartStaticCoroutine(Behaviour());
 }
 
 void TimeCounter::Pause() { isPlaying = false; }

@@ -180,16 +180,23 @@ TEST(TimeCounter, PauseLetsTheWaitingTickFinishAndSpeedZeroHolds) {
   w.Step(10);
   EXPECT_EQ(Count(counter), 15);
   EXPECT_EQ(done.count, 0);
+}
 
-  // Start(false) turns the count off only after the new count has begun its first tick, so that
-  // tick finishes like a paused one; the count then holds.
-  TimeCounter held(done.action(), 5.0f, 0, false);
+TEST(TimeCounter, StartHeldWaitsForPlayThenTicksWholeSeconds) {
+  World w;
+  Completions done;
+  TimeCounter held(done.action(), 2.0f, 0, false);
   held.Start(false);
   w.Step(3 * kFps);
-  EXPECT_EQ(Count(held), 1);
+  EXPECT_EQ(Count(held), 0) << "no tick before Play";
   held.Play();
-  w.Step(kFps + 1);
+  w.Step(kFps);  // the hold sees Play on the next frame: one frame short of the first second
+  EXPECT_EQ(Count(held), 0);
+  w.Step();
+  EXPECT_EQ(Count(held), 1);
+  w.Step(kFps);
   EXPECT_EQ(Count(held), 2);
+  EXPECT_EQ(done.count, 1);
 }
 
 }  // namespace
