@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/RunProcess.h"
+#include "engine/script/ScriptRunner.h"
 #include "support/TempDir.h"
 
 #ifndef SKYFARE_BINARY
@@ -77,6 +78,37 @@ TEST_F(Executable, AHeadlessScriptPassesOrFailsThroughTheExitCode) {
   EXPECT_EQ(unreadable.exitCode, 2) << unreadable.output;
   EXPECT_NE(unreadable.output.find("test.script:2: unknown command 'fly'"), std::string::npos)
       << unreadable.output;
+}
+
+TEST_F(Executable, AScriptThatIsNoReadableFileOfSaneSizeExitsTwo) {
+  std::filesystem::create_directory(dir.File("scripts"));
+  std::string big = "frames 1\n";
+  big.resize(engine::ScriptRunner::kMaxScriptBytes + 1, '#');
+  std::ofstream(dir.File("big.script")) << big;
+  std::string full = "frames 1\n";
+  full.resize(engine::ScriptRunner::kMaxScriptBytes - 1, '#');
+  std::ofstream(dir.File("full.script")) << full << "\n";
+  struct Row {
+    std::string path;
+    std::string message;  // empty: loads and passes
+  };
+  const Row rows[] = {
+      {dir.File("scripts"), "the script " + dir.File("scripts") + " is a directory"},
+      {"/dev/zero", "the script /dev/zero is larger than 1 MB"},
+      {dir.File("big.script"), "big.script is larger than 1 MB"},
+      {dir.File("missing.script"), "cannot read the script " + dir.File("missing.script")},
+      {dir.File("full.script"), ""},  // right at the cap
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    ProcessResult r = Run({"--headless", "--data-dir", dir.File("d"), "--script", row.path});
+    if (row.message.empty()) {
+      EXPECT_EQ(r.exitCode, 0) << r.output;
+    } else {
+      EXPECT_EQ(r.exitCode, 2) << r.output;
+      EXPECT_NE(r.output.find(row.message), std::string::npos) << r.output;
+    }
+  }
 }
 
 TEST_F(Executable, TheDefaultHeadlessRunTellsWhatHappened) {

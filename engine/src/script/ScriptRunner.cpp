@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "ScriptCommand.h"
 #include "engine/core/Application.h"
@@ -107,17 +107,31 @@ bool ScriptRunner::Load(std::string_view text, std::string name) {
 }
 
 bool ScriptRunner::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto refuse = [this](std::string why) {
     m_loadFailed = true;
     m_status = Status::Failed;
-    m_message = "cannot read the script " + path;
+    m_message = std::move(why);
+    m_commands.clear();
     return false;
+  };
+  // An open succeeds on a directory and reads as an empty, passing script.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return refuse("the script " + path + " is a directory");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return refuse("cannot read the script " + path);
+  // Read in pieces up to the cap: a device such as /dev/zero never ends.
+  std::string text;
+  char chunk[16384];
+  while (in) {
+    in.read(chunk, sizeof chunk);
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes)
+      return refuse("the script " + path + " is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) +
+                    " MB");
   }
-  std::ostringstream text;
-  text << in.rdbuf();
+  if (in.bad()) return refuse("cannot read the script " + path);
   std::string name = path.substr(path.find_last_of('/') + 1);
-  return Load(text.str(), std::move(name));
+  return Load(text, std::move(name));
 }
 
 int ScriptRunner::exitCode() const {

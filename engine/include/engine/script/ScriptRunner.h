@@ -49,7 +49,9 @@ class ScriptRunner {
   /// Reads a script; `name` prefixes messages ("demo.txt:3: ..."). False on the first bad line,
   /// with the reason in message().
   bool Load(std::string_view text, std::string name = "script");
+  /// Refuses a directory, a file it cannot read and one over `kMaxScriptBytes`.
   bool LoadFile(const std::string& path);
+  static constexpr std::size_t kMaxScriptBytes = 1024 * 1024;
 
   /// Runs commands until one needs frames (Running), the script ends (Passed) or a check or
   /// command fails (Failed, with message() and failedLine()).
