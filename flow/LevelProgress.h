@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gameplay/SavedProgress.h"
+
 namespace Vesk {
 
 /// The rules of the two progress keys: "UnlockLevel", the highest level that may be played, and
@@ -7,11 +9,11 @@ namespace Vesk {
 /// change of either goes through here. Writes reach the disk at the end of the frame.
 class LevelProgress {
  public:
-  static constexpr int kLevelCount = 15;
+  static constexpr int kLevelCount = SavedProgress::kLevelCount;
 
   /// Writes 1 for each of the two keys that is missing.
   static void WriteDefaults();
-  /// The saved values, read within 1..kLevelCount.
+  /// The saved values, read within 1..kLevelCount (see SavedProgress).
   static int UnlockedLevel();
   static int CurrentLevel();
   static bool IsLastLevel(int level) { return level >= kLevelCount; }

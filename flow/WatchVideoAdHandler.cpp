@@ -25,7 +25,11 @@ void WatchVideoAdHandler::Start() {
 
 void WatchVideoAdHandler::OnEnable() { BindButtons(); }
 
-void WatchVideoAdHandler::OnDisable() { UnbindButtons(); }
+void WatchVideoAdHandler::OnDisable() {
+  UnbindButtons();
+  // A hidden dialog waits for nothing: a video completed later must not reward a closed offer.
+  Unsubscribe();
+}
 
 void WatchVideoAdHandler::OnDestroy() {
   // The SDK must never call into a dialog whose scene is gone.

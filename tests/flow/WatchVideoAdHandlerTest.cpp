@@ -130,6 +130,18 @@ TEST_F(Prompt, AVideoClosedEarlyLeavesTheDialogOpenAndTheNextOneStillRewardsOnce
   EXPECT_EQ(ads.rewardedVideoCompleted.Count(), 0u);
 }
 
+TEST_F(Prompt, AnOfferDeclinedAfterAnEarlyCloseTakesNoLaterReward) {
+  OpenAndLoad("a");
+  p.watch->onClick.Invoke();
+  ads.CloseVideo();
+  p.cancel->onClick.Invoke();
+  EXPECT_FALSE(p.handler->IsSubscribed());
+  w.StepSeconds(0.55f);
+  ASSERT_TRUE(ads.ShowRewardedVideo(kPlacement));
+  w.StepSeconds(2.1f);
+  EXPECT_EQ(calls, std::vector<std::string>{"a cancel"});
+}
+
 TEST_F(Prompt, ACompletionReportedInsideTheShowCallIsNotMissed) {
   ads.settings.videoLength = 0.0f;
   OpenAndLoad("a");
