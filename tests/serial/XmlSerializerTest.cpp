@@ -17,6 +17,18 @@ using engine::XmlError;
 using engine::XmlSerializer;
 
 enum class Mode : std::uint8_t { Ground = 0, Flight = 7 };
+// No fixed underlying type: a value outside its enumerators' range may not even be stored.
+enum Gear { kLow, kMid, kHigh };
+
+}  // namespace
+
+template <>
+struct engine::EnumRange<Gear> {
+  static constexpr Gear first = kLow;
+  static constexpr Gear last = kHigh;
+};
+
+namespace {
 
 struct Passenger {
   std::string name;
@@ -77,11 +89,18 @@ struct Small {
   int count = 0;
   bool on = false;
   float speed = 0.0f;
+  Gear gear = kMid;
 
   static constexpr auto Fields() {
     return std::tuple{Field{"level", &Small::level}, Field{"count", &Small::count}, Field{"on", &Small::on},
-                      Field{"speed", &Small::speed}};
+                      Field{"speed", &Small::speed}, Field{"gear", &Small::gear}};
   }
+};
+
+struct Named {
+  std::string name;
+  int seats = 2;
+  static constexpr auto Fields() { return std::tuple{engine::Required("name", &Named::name), Field{"seats", &Named::seats}}; }
 };
 
 template <class T>
@@ -205,6 +224,9 @@ TEST(XmlSerializerTest, UnreadableDocumentsThrowWithTheReason) {
       {"<Small><on>yes</on></Small>", "is not a bool"},
       {"<Small><speed>1.5.2</speed></Small>", "is not a number"},
       {"<Small><speed>1e999</speed></Small>", "is not a number"},
+      // Enum values outside the declared range.
+      {"<Small><gear>3</gear></Small>", "'3' at /Small/gear is not in range"},
+      {"<Small><gear>-1</gear></Small>", "'-1' at /Small/gear is not in range"},
   };
   for (const Case& c : cases) {
     try {
@@ -213,6 +235,17 @@ TEST(XmlSerializerTest, UnreadableDocumentsThrowWithTheReason) {
     } catch (const XmlError& e) {
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.xml << " -> " << e.what();
     }
+  }
+}
+
+TEST(XmlSerializerTest, RequiredFieldsMustBeThereAndEnumsInRangeRead) {
+  EXPECT_EQ(XmlSerializer::FromString<Small>("<Small><gear>2</gear></Small>").gear, kHigh);
+  EXPECT_EQ(XmlSerializer::FromString<Named>("<Named><name>Bo</name></Named>").seats, 2);
+  try {
+    (void)XmlSerializer::FromString<Named>("<Named><seats>3</seats></Named>");
+    ADD_FAILURE() << "a missing required field was accepted";
+  } catch (const XmlError& e) {
+    EXPECT_STREQ(e.what(), "XML element <name> is missing at /Named");
   }
 }
 
