@@ -169,6 +169,19 @@ TEST_F(Menu, LoadGamePlayShowsOnlyLoadingAndLoadsAfterFourSeconds) {
   EXPECT_EQ(world.w.CountLogs("not in the build list"), 0);
 }
 
+TEST_F(Menu, APendingLoadDiesWithTheMenuWhenTheStoreConfirmLeavesFirst) {
+  world.OpenMenu();
+  m.menu->LoadGamePlay();
+  m.menu->OnclickStore();
+  m.store->Buy();  // the owned first vehicle: straight into the level
+  world.w.Step();
+  ASSERT_EQ(world.ActiveScene(), "GamePlay");
+  const engine::Ref<engine::GameObject> level(engine::GameObject::Find("Level"));
+  ASSERT_TRUE(level);
+  world.w.StepSeconds(6.0f);
+  EXPECT_TRUE(level) << "the level was not loaded a second time";
+}
+
 TEST_F(Menu, StoreShowcaseShowsOnlyWhileTheStoreIsOpenAndOpeningItHidesAMessage) {
   world.OpenMenu();
   m.menu->OnclickStore();

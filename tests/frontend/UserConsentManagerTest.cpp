@@ -72,12 +72,13 @@ struct Consent : ::testing::Test {
 };
 
 TEST_F(Consent, FirstLaunchWaitsForTheAnswerWithoutStartingAds) {
+  Advertising& ads = Advertising::Get();  // the executable creates the SDK at launch
   Launch();
   EXPECT_TRUE(p.terms->activeSelf());
   EXPECT_TRUE(engine::Analytics::IsInitialized());
   w.StepSeconds(30.0f);
   EXPECT_EQ(Scene(), "Consent");
-  EXPECT_EQ(Advertising::Find(), nullptr) << "no ads before the player answered";
+  EXPECT_FALSE(ads.initialized()) << "no ads before the player answered";
 }
 
 TEST_F(Consent, TheAnswerIsStoredAndPassedToTheAdsSdkThenTheMenuFollows) {
