@@ -26,6 +26,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/scenes/CityScene.h"
 #include "game/scenes/MenuSampleScene.h"
+#include "game/scenes/RouteScene.h"
 #include "game/scenes/TestDriveScene.h"
 
 namespace skyfare {
@@ -47,6 +48,7 @@ void RegisterScenes(Engine& engine) {
   Vesk::RegisterTestDriveScene();
   Vesk::RegisterCityScene();
   Vesk::RegisterMenuSampleScene();
+  Vesk::RegisterRouteScene();
 }
 
 bool InBuild(const Engine& engine, std::string_view name, std::string& known) {
