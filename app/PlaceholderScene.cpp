@@ -47,7 +47,6 @@ class ClickCounter final : public Behaviour {
 }  // namespace
 
 void BuildPlaceholderScene() {
-  RenderSettings::Reset();
   RenderSettings::fog = true;
   RenderSettings::fogStartDistance = 30.0f;
   RenderSettings::fogEndDistance = 90.0f;

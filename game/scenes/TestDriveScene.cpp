@@ -84,7 +84,6 @@ void BuildGround() {
 }  // namespace
 
 void BuildTestDriveScene() {
-  engine::RenderSettings::Reset();
   engine::RenderSettings::fog = true;
 
   Kit::Sun();

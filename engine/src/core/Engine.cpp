@@ -9,6 +9,10 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
+#include "engine/platform/Analytics.h"
+#include "engine/render/Light.h"
+#include "input/AxisNames.h"
+#include "physics/LayerNames.h"
 
 namespace engine {
 
@@ -23,9 +27,22 @@ void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
 
 }  // namespace
 
+namespace {
+
+// What the process keeps between engines that belongs to one game's run: an engine starts from
+// the defaults and leaves the defaults behind.
+void ResetRunState() {
+  RenderSettings::Reset();
+  detail::ResetLayerNames();
+  detail::ResetAxisNames();
+}
+
+}  // namespace
+
 Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
   if (g_current) throw std::logic_error("only one engine may run at a time");
   g_current = this;
+  ResetRunState();
   m_store = std::make_unique<KeyValueStore>(m_config.storePath);
   Store::Bind(m_store.get());
   m_objects.reserve(1024);
@@ -46,6 +63,8 @@ Engine::~Engine() {
   while (!m_subsystemOwners.empty()) m_subsystemOwners.pop_back();
   if (m_store) m_store->Flush();
   Store::Bind(nullptr);
+  ResetRunState();
+  Analytics::Reset();
   g_current = nullptr;
 }
 
@@ -623,6 +642,8 @@ void Engine::ReplaceScene(const SceneEntry& entry) {
     if (go && go->m_membership == Membership::Scene && !go->transform().parent()) Destroy(*go);
   ProcessDestroys();
   Compact();
+  // Lighting and fog belong to the scene: each one starts from the defaults, window or not.
+  RenderSettings::Reset();
   m_activeScene = Scene{entry.name, entry.buildIndex};
   BeginDeferral();
   try {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "input/AxisNames.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
@@ -21,6 +22,8 @@ AxisTable& Axes() {
 }
 
 }  // namespace
+
+void detail::ResetAxisNames() { Axes() = AxisTable{}; }
 
 void InputFrame::Clear() {
   held.reset();

@@ -3,30 +3,35 @@
 #include <array>
 
 #include "engine/core/Log.h"
+#include "physics/LayerNames.h"
 
 namespace engine {
 
 namespace {
 
+std::array<std::string, LayerMask::kLayerCount> BuiltInNames() {
+  std::array<std::string, LayerMask::kLayerCount> n;
+  n[0] = "Default";
+  n[1] = "TransparentFX";
+  n[2] = "Ignore Raycast";
+  n[4] = "Water";
+  n[5] = "UI";
+  n[8] = "Characters";
+  n[9] = "Player";
+  n[10] = "Ground";
+  return n;
+}
+
 std::array<std::string, LayerMask::kLayerCount>& Names() {
-  static std::array<std::string, LayerMask::kLayerCount> names = [] {
-    std::array<std::string, LayerMask::kLayerCount> n;
-    n[0] = "Default";
-    n[1] = "TransparentFX";
-    n[2] = "Ignore Raycast";
-    n[4] = "Water";
-    n[5] = "UI";
-    n[8] = "Characters";
-    n[9] = "Player";
-    n[10] = "Ground";
-    return n;
-  }();
+  static std::array<std::string, LayerMask::kLayerCount> names = BuiltInNames();
   return names;
 }
 
 bool IsBuiltIn(int layer) { return layer == 0 || layer == 1 || layer == 2 || layer == 4 || layer == 5; }
 
 }  // namespace
+
+void detail::ResetLayerNames() { Names() = BuiltInNames(); }
 
 int LayerMask::NameToLayer(std::string_view name) {
   if (name.empty()) return -1;

@@ -165,8 +165,3 @@ void GlRenderer::Finish() {
 
 }  // namespace engine::detail
 
-namespace engine::detail {
-
-void GlRenderer::BeforeSceneUnload() { RenderSettings::Reset(); }
-
-}  // namespace engine::detail

@@ -50,8 +50,6 @@ class GlRenderer final : public Subsystem {
   int height() const { return m_height; }
 
   void Render() override;
-  /// Lighting and fog are scene data: each scene starts from the defaults.
-  void BeforeSceneUnload() override;
   void BlitToWindow(int windowWidth, int windowHeight);
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
   /// Waits until the GPU finished every command (benchmarks).
