@@ -158,6 +158,7 @@ int RunWindow(Engine& engine, const AppOptions& o) {
   config.width = o.width;
   config.height = o.height;
   config.fullscreen = o.fullscreen;
+  config.antiAliasing = o.antiAliasing;
   std::string error;
   std::unique_ptr<Window> window = Window::Open(config, error);
   if (!window) {

@@ -41,6 +41,7 @@ std::string Usage(std::string_view program) {
          "  --data-dir DIR        keep the saved progress in DIR\n"
          "  --size WxH            window size in pixels (default 1280x720)\n"
          "  --fullscreen          start fullscreen\n"
+         "  --aa N                anti-aliasing samples per pixel: 0 (off), 2, 4 (default) or 8\n"
          "  --screenshot FILE     write a PNG after --frames N frames (default 60) and exit\n"
          "  --frames N            run N frames, then exit\n"
          "  --help                show this list\n"
@@ -112,6 +113,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (!w || !h) return fail("--size: '" + std::string(v) + "' is not WIDTHxHEIGHT, e.g. 1280x720");
       o.width = *w;
       o.height = *h;
+    } else if (flag == "--aa") {
+      if (!value(v)) return fail("--aa needs a number of samples: 0, 2, 4 or 8");
+      auto n = ParseInt(v, 0, 8);
+      if (!n || (*n != 0 && *n != 2 && *n != 4 && *n != 8))
+        return fail("--aa: '" + std::string(v) + "' is not 0, 2, 4 or 8");
+      o.antiAliasing = *n;
     } else if (flag == "--script" || flag == "--data-dir" || flag == "--screenshot" || flag == "--scene") {
       if (!value(v)) return fail(name + " needs a value");
       std::string& target = flag == "--script"       ? o.script

@@ -13,6 +13,8 @@ struct AppOptions {
   bool fullscreen = false;
   int width = 1280;
   int height = 720;
+  /// Multisample anti-aliasing samples per pixel; 0 turns it off.
+  int antiAliasing = 4;
   /// 1..15; 0 when not given.
   int level = 0;
   /// Frames to run before exiting (and writing `screenshot`); 0 when not given.

@@ -40,7 +40,8 @@ struct RenderWorld {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Log::SetStderr(false);
     engine = std::make_unique<Engine>();
-    window = Window::Open(WindowConfig{.width = 1280, .height = 720, .vsync = false}, error);
+    // Single-sampled like the raw baseline below.
+    window = Window::Open(WindowConfig{.width = 1280, .height = 720, .vsync = false, .antiAliasing = 0}, error);
     if (!window) return;
     namespace Kit = Vesk::Kit;
     Kit::Camera({.name = "Camera",

@@ -24,9 +24,33 @@ using engine::Vector3;
 
 // The store can name any of the game's vehicles; the test drive has only the one bike.
 constexpr int kMaxVehicles = 16;
+// The sky at the horizon; the fog fades everything into it before the far plane, so the world
+// has no visible edge.
+const Color kHorizon{0.62f, 0.74f, 0.86f, 1.0f};
+constexpr float kFarClip = 600.0f;
+constexpr float kFogStart = 90.0f;
+constexpr float kFogEnd = 520.0f;
+// The drivable slab is a plateau above a plain that reaches the horizon.
+constexpr float kSlabSide = 400.0f;
+constexpr float kPlainDepth = 30.0f;
 
 void BuildGround() {
-  Kit::Ground();
+  auto& ground = Kit::Ground({.size = {kSlabSide, kSlabSide}, .tileScale = kSlabSide / 10.0f});
+  // Seen only: the plateau's cliff and the plain around it, far past the fog's end. The cliff's
+  // top stays under the tiles.
+  Kit::Prop({.name = "Cliff",
+             .parent = &ground.transform(),
+             .position = {0.0f, -kPlainDepth * 0.5f - 0.05f, 0.0f},
+             .scale = {kSlabSide, kPlainDepth, kSlabSide},
+             .color = Color(0.45f, 0.4f, 0.33f, 1.0f),
+             .collider = false});
+  Kit::Prop({.name = "Plain",
+             .parent = &ground.transform(),
+             .shape = Kit::Shape::Plane,
+             .position = {0.0f, -kPlainDepth, 0.0f},
+             .scale = {kFarClip * 0.8f, 1.0f, kFarClip * 0.8f},  // 4.8 km a side
+             .color = Color(0.3f, 0.38f, 0.3f, 1.0f),
+             .collider = false});
 
   // A road down the middle, lined by kerbs, with a kerb row across it to drive over.
   const Color road{0.22f, 0.22f, 0.24f, 1.0f};
@@ -85,6 +109,9 @@ void BuildGround() {
 
 void BuildTestDriveScene() {
   engine::RenderSettings::fog = true;
+  engine::RenderSettings::fogColor = kHorizon;
+  engine::RenderSettings::fogStartDistance = kFogStart;
+  engine::RenderSettings::fogEndDistance = kFogEnd;
 
   Kit::Sun();
   BuildGround();
@@ -98,7 +125,7 @@ void BuildTestDriveScene() {
   manager.GameplayBikes.assign(kMaxVehicles, engine::Ref<GameObject>(bike));
   SavedProgress::SelectedPlayer(kMaxVehicles);
 
-  auto& camera = Kit::Camera({.farClipPlane = 600.0f});
+  auto& camera = Kit::Camera({.clearColor = kHorizon, .farClipPlane = kFarClip});
   auto& follow = camera.gameObject().AddComponent<FollowCamera>();
   follow.target = &bike.transform();
   follow.SnapToTarget();

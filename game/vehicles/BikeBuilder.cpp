@@ -6,7 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/vehicles/BlobShadow.h"
+#include "game/vehicles/GroundShadow.h"
 #include "gameplay/ControlPanel.h"
 #include "gameplay/HeliRotorController.h"
 #include "gameplay/HelicopterController.h"
@@ -48,9 +48,12 @@ engine::GameObject& BuildBike(const BikeSettings& s, engine::Vector3 position, e
   Part("Mast", root, engine::Mesh::Cylinder(), {0.0f, hullCentre.y + hull.y * 0.5f + 0.25f, 0.15f},
        {0.08f, 0.25f, 0.08f}, s.trimColor);
 
-  auto& shadow = Part("Shadow", root, engine::Mesh::Cylinder(), {}, {hull.x * 1.6f, 0.005f, hull.z * 1.1f},
-                      engine::Color(0.12f, 0.13f, 0.12f, 1.0f));
-  shadow.AddComponent<BlobShadow>();
+  auto& shadow = Part("Shadow", root, engine::Mesh::Plane(), {}, {0.1f, 1.0f, 0.1f},
+                      engine::Color(0.02f, 0.03f, 0.04f, 0.5f));
+  shadow.GetComponent<engine::MeshRenderer>()->surface = engine::MeshRenderer::Surface::SoftShadow;
+  auto& cast = shadow.AddComponent<GroundShadow>();
+  cast.width = hull.x * 1.7f;
+  cast.length = hull.z * 1.2f;
 
   std::vector<engine::Ref<engine::GameObject>> points;
   const float sides[4][2] = {{-1.0f, 1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}};

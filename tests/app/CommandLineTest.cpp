@@ -16,7 +16,7 @@ skyfare::ParsedCommandLine Parse(std::vector<const char*> args) {
 
 TEST(CommandLine, EveryFlagIsRead) {
   auto p = Parse({"--headless", "--autopilot", "--level", "7", "--script", "s.txt", "--data-dir=/tmp/d",
-                  "--size", "800x600", "--fullscreen", "--frames", "30", "--scene", "Menu"});
+                  "--size", "800x600", "--fullscreen", "--frames", "30", "--scene", "Menu", "--aa", "0"});
   ASSERT_TRUE(p.ok) << p.error;
   const auto& o = p.options;
   EXPECT_TRUE(o.headless && o.autopilot && o.fullscreen);
@@ -27,12 +27,14 @@ TEST(CommandLine, EveryFlagIsRead) {
   EXPECT_EQ(o.height, 600);
   EXPECT_EQ(o.frames, 30);
   EXPECT_EQ(o.scene, "Menu");
+  EXPECT_EQ(o.antiAliasing, 0);
 
   auto defaults = Parse({});
   ASSERT_TRUE(defaults.ok);
   EXPECT_FALSE(defaults.options.headless);
   EXPECT_EQ(defaults.options.width, 1280);
   EXPECT_EQ(defaults.options.frames, 0);
+  EXPECT_EQ(defaults.options.antiAliasing, 4);
 
   auto shot = Parse({"--screenshot", "a.png"});
   ASSERT_TRUE(shot.ok);
@@ -55,6 +57,8 @@ TEST(CommandLine, BadFlagsAreRefusedWithTheReason) {
       {{"--size", "800"}, "--size: '800' is not WIDTHxHEIGHT, e.g. 1280x720"},
       {{"--size", "0x600"}, "--size: '0x600' is not WIDTHxHEIGHT, e.g. 1280x720"},
       {{"--size", "800x"}, "--size: '800x' is not WIDTHxHEIGHT, e.g. 1280x720"},
+      {{"--aa", "3"}, "--aa: '3' is not 0, 2, 4 or 8"},
+      {{"--aa", "16"}, "--aa: '16' is not 0, 2, 4 or 8"},
       {{"--frames", "-3"}, "--frames: '-3' is not a positive number of frames"},
       {{"--frames", "0"}, "--frames: '0' is not a positive number of frames"},
       {{"--script", "--headless"}, "--script needs a value"},
@@ -75,7 +79,7 @@ TEST(CommandLine, BadFlagsAreRefusedWithTheReason) {
 TEST(CommandLine, UsageListsEveryFlag) {
   const std::string usage = skyfare::Usage("skyfare");
   for (const char* flag : {"--headless", "--autopilot", "--level", "--scene", "--script", "--data-dir",
-                           "--size", "--fullscreen", "--screenshot", "--frames", "--help"})
+                           "--size", "--fullscreen", "--aa", "--screenshot", "--frames", "--help"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

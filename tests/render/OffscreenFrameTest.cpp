@@ -103,6 +103,56 @@ TEST_F(OffscreenFrame, RedBoxAtTheCentreOnBlueSky) {
   EXPECT_EQ(renderer().stats().instances, 1);
 }
 
+TEST_F(OffscreenFrame, AntiAliasingBlendsSlantedEdgesAndCanBeTurnedOff) {
+  // A box turned about the view axis: its front face is one flat colour with slanted edges.
+  box->transform().SetEulerAngles({0, 0, 30});
+  auto blended = [&]() {
+    Frame();
+    const Pixel face = At(160, 90);
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        Pixel p = At(x, y);
+        bool sky = std::abs(p.r - 51) <= 2 && std::abs(p.g - 102) <= 2 && std::abs(p.b - 230) <= 2;
+        bool onFace = std::abs(p.r - face.r) <= 2 && std::abs(p.g - face.g) <= 2 && std::abs(p.b - face.b) <= 2;
+        n += !sky && !onFace;
+      }
+    return n;
+  };
+  if (renderer().antiAliasing() < 2) GTEST_SKIP() << "the driver offers no multisampling";
+  EXPECT_EQ(renderer().antiAliasing(), 4) << "four samples by default";
+  EXPECT_GT(blended(), 40) << "edge pixels mix the face and the sky";
+
+  renderer().SetAntiAliasing(0);
+  EXPECT_EQ(renderer().antiAliasing(), 1);
+  EXPECT_EQ(blended(), 0) << "without anti-aliasing every pixel is the face or the sky";
+
+  renderer().SetAntiAliasing(64);
+  EXPECT_GE(renderer().antiAliasing(), 4) << "more than the driver offers is clamped, not refused";
+  window->SetFullscreen(true);
+  world.Step();
+  window->SetFullscreen(false);
+  EXPECT_GT(blended(), 40) << "the multisampled frame follows a resize";
+}
+
+TEST_F(OffscreenFrame, SoftShadowFadesFromItsCentreToNothingAtItsRim) {
+  box->SetActive(false);
+  // A 2 m plane facing the camera, about 31 pixels to its rim.
+  auto& patch = world.Create("Shadow");
+  patch.transform().SetEulerAngles({-90, 0, 0});
+  patch.transform().SetLocalScale({0.2f, 1.0f, 0.2f});
+  auto& r = patch.AddComponent<MeshRenderer>(Mesh::Plane(), Color(0, 0, 0, 0.6f));
+  r.surface = MeshRenderer::Surface::SoftShadow;
+  r.variant = 0.8f;
+  Frame();
+  const Pixel centre = At(160, 90), mid = At(178, 90), outside = At(196, 90);
+  EXPECT_NEAR(centre.b, 230 * 0.4, 6) << "the colour's alpha at the centre, unlit";
+  EXPECT_GT(mid.b, centre.b + 10) << "lighter towards the rim";
+  EXPECT_LT(mid.b, 225);
+  EXPECT_NEAR(outside.b, 230, 1) << "nothing past the rim: no hard edge";
+  EXPECT_NEAR(At(160, 125).b, 230, 1);
+}
+
 TEST_F(OffscreenFrame, DisabledRendererAndBoxesBehindTheCameraAreNotDrawn) {
   auto& behind = world.Create("Behind");
   behind.transform().SetPosition({0, 0, -20});

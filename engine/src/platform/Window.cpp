@@ -206,6 +206,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   Screen::SetFullScreenFlag(s.fullscreen);
   s.engine = engine;
   s.renderer = &engine->GetSubsystem<detail::GlRenderer>();
+  s.renderer->SetAntiAliasing(config.antiAliasing);
   if (!s.renderer->Init(dw, dh, error)) {
     error = "renderer: " + error;
     s.renderer = nullptr;
@@ -215,8 +216,10 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   auto& keys = engine->GetSubsystem<detail::WindowKeys>();
   keys.window = win.get();
   keys.renderer = s.renderer;
+  const int samples = s.renderer->antiAliasing();
   Log::Info("Window " + std::to_string(dw) + "x" + std::to_string(dh) + " on " + s.driver + ", " +
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", anti-aliasing " +
+            (samples > 1 ? std::to_string(samples) + "x" : std::string("off")));
   s.lastFrame = Clock::now();
   s.nextPresent = s.lastFrame;
   return win;

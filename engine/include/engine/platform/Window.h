@@ -13,6 +13,9 @@ struct WindowConfig {
   bool fullscreen = false;
   /// Swap on vertical blank, or hold frames to 60 Hz where vsync is unavailable. False: uncapped.
   bool vsync = true;
+  /// Multisample anti-aliasing, samples per pixel: 0 or 1 off; more is clamped to what the
+  /// driver offers.
+  int antiAliasing = 4;
   std::string title = "Skyfare";
 };
 

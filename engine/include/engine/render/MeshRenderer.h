@@ -25,12 +25,16 @@ class MeshRenderer final : public Behaviour {
     Plain,
     /// Rows of windows on the side faces (about 3 m storeys), some lit: buildings.
     Windows,
+    /// Unlit, fading from the colour's alpha at the centre of the mesh's horizontal extent to
+    /// nothing at its rim, and into the fog with distance: a soft shadow laid on a Plane.
+    /// `variant` is the width of the fade, 0..1 of the half-size.
+    SoftShadow,
   };
 
   std::shared_ptr<const Mesh> mesh;
   Color color = Color::White();
   Surface surface = Surface::Plain;
-  /// Varies the pattern between objects (which windows are lit); any value.
+  /// Varies the pattern between objects (which windows are lit; how soft a shadow is).
   float variant = 0.0f;
 
   /// Enabled renderers on active objects; the renderer reads this each frame.

@@ -66,6 +66,15 @@ void GlRenderer::Shutdown() {
   m_ready = false;
 }
 
+void GlRenderer::SetAntiAliasing(int samples) {
+  m_target->SetSamples(samples);
+  if (m_ready && !m_target->Resize(m_width, m_height))
+    Log::Error("Renderer: frame buffer incomplete at " + std::to_string(m_width) + "x" +
+               std::to_string(m_height));
+}
+
+int GlRenderer::antiAliasing() const { return m_target->samples(); }
+
 void GlRenderer::Resize(int width, int height) {
   m_width = std::max(width, 1);
   m_height = std::max(height, 1);
@@ -121,6 +130,7 @@ void GlRenderer::Render() {
   m_stats.uiQuads = static_cast<int>(m_ui->quadCount());
   m_ui->Draw(*m_textures);
   m_textures->EndFrame();
+  m_target->Resolve();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -48,6 +48,11 @@ class GlRenderer final : public Subsystem {
   void Resize(int width, int height);
   int width() const { return m_width; }
   int height() const { return m_height; }
+  /// Multisample anti-aliasing: samples per pixel (0 or 1: off), clamped to what the driver
+  /// offers. Takes effect at once when ready, else at Init.
+  void SetAntiAliasing(int samples);
+  /// Samples per pixel in use (1: off).
+  int antiAliasing() const;
 
   void Render() override;
   void BlitToWindow(int windowWidth, int windowHeight);

@@ -37,6 +37,8 @@ flat out vec3 vNormal;
 flat out vec2 vSurface;
 out vec3 vViewPosition;
 out vec3 vWorld;
+out vec2 vLocal;
+flat out vec2 vExtent;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -45,7 +47,9 @@ void main() {
   vec3 n = normalize(mat3(model) * (aNormal / s2));
   float diffuse = max(dot(n, -uLightDir), 0.0);
   vLight = uAmbient + uLightColor * diffuse;
-  vColor = vec4(iColor.rgb * vLight, iColor.a);
+  vColor = iSurface.x > 1.5 ? iColor : vec4(iColor.rgb * vLight, iColor.a);
+  vLocal = aPosition.xz;
+  vExtent = max(iSurface.zw, vec2(1e-6));
   vNormal = n;
   vSurface = iSurface.xy;
   vWorld = world.xyz;
@@ -61,13 +65,15 @@ flat in vec3 vNormal;
 flat in vec2 vSurface;
 in vec3 vViewPosition;
 in vec3 vWorld;
+in vec2 vLocal;
+flat in vec2 vExtent;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform int uFogOn;
 out vec4 fragColor;
 void main() {
   vec3 c = vColor.rgb;
-  if (vSurface.x > 0.5 && abs(vNormal.y) < 0.5) {
+  if (vSurface.x > 0.5 && vSurface.x < 1.5 && abs(vNormal.y) < 0.5) {
     // Windows: storeys of 3.2 m, bays of 2.6 m along the face; a few lit, the rest sky-tinted glass.
     vec3 along = normalize(cross(vec3(0.0, 1.0, 0.0), vNormal));
     vec2 uv = vec2(dot(vWorld, along) / 2.6, vWorld.y / 3.2);
@@ -78,11 +84,17 @@ void main() {
     vec3 glass = mix(vec3(0.2, 0.26, 0.34) * vLight + vec3(0.05, 0.07, 0.1), vec3(1.0, 0.86, 0.55), step(0.86, h));
     c = mix(c, glass, pane);
   }
-  if (uFogOn != 0) {
-    float f = clamp((length(vViewPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
-    c = mix(c, uFogColor, f);
+  float fog = 0.0;
+  if (uFogOn != 0)
+    fog = clamp((length(vViewPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+  if (vSurface.x > 1.5) {
+    // Soft shadow: an ellipse filling the mesh's horizontal extent, fading towards its rim.
+    float r = length(vLocal / vExtent);
+    float soft = clamp(vSurface.y, 0.05, 1.0);
+    fragColor = vec4(c, vColor.a * (1.0 - smoothstep(1.0 - soft, 1.0, r)) * (1.0 - fog));
+    return;
   }
-  fragColor = vec4(c, vColor.a);
+  fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
 }
 )";
 
@@ -219,13 +231,14 @@ MeshPass::Batch& MeshPass::BatchFor(const Mesh& mesh, bool translucent) {
   return b;
 }
 
-void MeshPass::Add(const Mesh& mesh, const Matrix4x4& model, Color c, float pattern, float variant) {
+void MeshPass::Add(const Mesh& mesh, const Matrix4x4& model, Color c, float pattern, float variant,
+                   float extentX, float extentZ) {
   Batch& b = BatchFor(mesh, c.a < 0.999f);
   b.mesh = &mesh;
   Instance& inst = b.instances.emplace_back();
   std::memcpy(inst.model, &model.m[0][0], sizeof(inst.model));
   inst.color[0] = c.r, inst.color[1] = c.g, inst.color[2] = c.b, inst.color[3] = c.a;
-  inst.surface[0] = pattern, inst.surface[1] = variant, inst.surface[2] = 0.0f, inst.surface[3] = 0.0f;
+  inst.surface[0] = pattern, inst.surface[1] = variant, inst.surface[2] = extentX, inst.surface[3] = extentZ;
 }
 
 void MeshPass::Collect(const ViewState& view) {
@@ -246,7 +259,12 @@ void MeshPass::Collect(const ViewState& view) {
       continue;
     }
     if (m_meshes.find(mesh.uid()) == m_meshes.end()) Upload(r->mesh);
-    Add(mesh, model, r->color, r->surface == MeshRenderer::Surface::Windows ? 1.0f : 0.0f, r->variant);
+    if (r->surface == MeshRenderer::Surface::SoftShadow) {
+      Vector3 half = (hi - lo) * 0.5f;
+      Add(mesh, model, r->color, 2.0f, r->variant, half.x, half.z);
+    } else {
+      Add(mesh, model, r->color, r->surface == MeshRenderer::Surface::Windows ? 1.0f : 0.0f, r->variant);
+    }
   }
   for (ParticleBurst* p : ParticleBurst::all()) {
     if (p->aliveCount() == 0 || ((view.cullingMask >> p->gameObject().layer()) & 1u) == 0) continue;

@@ -70,7 +70,8 @@ class MeshPass {
   };
   Batch& BatchFor(const Mesh& mesh, bool translucent);
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
-  void Add(const Mesh& mesh, const Matrix4x4& model, Color c, float pattern = 0.0f, float variant = 0.0f);
+  void Add(const Mesh& mesh, const Matrix4x4& model, Color c, float pattern = 0.0f, float variant = 0.0f,
+           float extentX = 0.0f, float extentZ = 0.0f);
   void DropExpiredMeshes();
 
   GlProgram m_program;
