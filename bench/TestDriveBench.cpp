@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <memory>
@@ -14,6 +15,15 @@
 namespace {
 
 using namespace engine;
+
+// CPU seconds of every thread of the process: the rasteriser's threads included, so the work a
+// frame costs reads the same on a busy machine.
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 // The test-drive scene in an offscreen 1280x720 window, each frame whole: events, scripted
 // throttle and steering, physics, the frame drawn with `samples` per pixel, resolved, shown, and
@@ -48,7 +58,10 @@ void BM_TestDriveFrame_1280x720(benchmark::State& state) {
       renderer.Finish();
     };
     for (int i = 0; i < 30; ++i) frame();
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) frame();
+    state.counters["allThreadsCpuMs/frame"] =
+        (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["samples"] = renderer.antiAliasing();
@@ -56,6 +69,6 @@ void BM_TestDriveFrame_1280x720(benchmark::State& state) {
   }
   Log::SetStderr(true);
 }
-BENCHMARK(BM_TestDriveFrame_1280x720)->Arg(0)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_TestDriveFrame_1280x720)->Arg(0)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

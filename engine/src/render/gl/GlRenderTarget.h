@@ -21,7 +21,8 @@ class GlRenderTarget {
   /// buffer the driver refuses falls back to one sample.
   bool Resize(int width, int height);
   void Bind() const;
-  /// Resolves the multisampled frame into the plain one; call after drawing.
+  /// Resolves the multisampled frame into the plain one and leaves the plain one bound, for
+  /// what needs no multisampling (the UI's upright quads and pre-smoothed glyphs).
   void Resolve() const;
   /// Copies the frame to the window's framebuffer.
   void BlitToWindow(int windowWidth, int windowHeight) const;

@@ -122,6 +122,9 @@ void GlRenderer::Render() {
     m_stats.debugLines += m_lines->lineCount();
   }
 
+  // The UI is drawn after the resolve: upright quads and smoothed glyphs gain nothing from
+  // multisampling, and on a software rasteriser every sample costs a fragment.
+  m_target->Resolve();
   m_ui->Begin(m_width, m_height);
   if (Engine* engine = Engine::CurrentOrNull())
     if (auto* ui = engine->FindSubsystem<UiSystem>()) m_ui->Add(ui->BuildDrawList(m_width, m_height));
@@ -130,7 +133,6 @@ void GlRenderer::Render() {
   m_stats.uiQuads = static_cast<int>(m_ui->quadCount());
   m_ui->Draw(*m_textures);
   m_textures->EndFrame();
-  m_target->Resolve();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
