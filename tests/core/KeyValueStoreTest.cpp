@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -61,6 +64,23 @@ class KeyValueStoreTest : public ::testing::Test {
     ASSERT_EQ(rc, SQLITE_OK) << message;
   }
 
+  // Runs `body` in a child process and returns 0 when its checks passed. As root the child takes
+  // an unprivileged user's ids, so that file permissions hold for it.
+  static int InChild(const std::function<void()>& body, bool unprivileged) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+      if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+      body();
+      std::fflush(nullptr);
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
   TempDir m_dir;
 };
 
@@ -77,6 +97,7 @@ TEST_F(KeyValueStoreTest, ValuesOfEachTypeSurviveAReopen) {
     store.SetFloat("Volume", 0.35f);
     store.SetFloat("Tiny", std::numeric_limits<float>::denorm_min());
     store.SetFloat("Huge", -std::numeric_limits<float>::infinity());
+    store.SetFloat("NegativeZero", -0.0f);
     store.SetString("Name", "Zoë 🚕");
     store.SetString("Empty", "");
     store.SetString("Long", longText);
@@ -86,7 +107,7 @@ TEST_F(KeyValueStoreTest, ValuesOfEachTypeSurviveAReopen) {
     store.SetString("Replaced", "now text");  // left to the destructor's flush
   }
   KeyValueStore store(DbPath());
-  EXPECT_EQ(store.size(), 12u);
+  EXPECT_EQ(store.size(), 13u);
   EXPECT_EQ(store.GetInt("Coins"), 1250);
   EXPECT_EQ(store.GetInt("Min"), std::numeric_limits<int>::min());
   EXPECT_EQ(store.GetInt("Max"), std::numeric_limits<int>::max());
@@ -94,6 +115,7 @@ TEST_F(KeyValueStoreTest, ValuesOfEachTypeSurviveAReopen) {
   EXPECT_EQ(store.GetFloat("Volume"), 0.35f);
   EXPECT_EQ(store.GetFloat("Tiny"), std::numeric_limits<float>::denorm_min());
   EXPECT_EQ(store.GetFloat("Huge"), -std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(std::signbit(store.GetFloat("NegativeZero"))) << "the float's bits, not just its value";
   EXPECT_EQ(store.GetString("Name"), "Zoë 🚕");
   EXPECT_TRUE(store.HasKey("Empty"));
   EXPECT_EQ(store.GetString("Empty", "default"), "");
@@ -305,6 +327,164 @@ TEST_F(KeyValueStoreTest, AFailedFlushLogsOnceKeepsTheChangesAndBacksOff) {
   EXPECT_EQ(sqlite3_column_int(select, 0), 2);
   sqlite3_finalize(select);
   sqlite3_close(reader);
+}
+
+TEST_F(KeyValueStoreTest, AFileThatCannotBeWrittenIsLoadedReadOnlyAndLeftAsItWas) {
+  {
+    KeyValueStore store(DbPath());
+    store.SetInt("UnlockLevel", 7);
+    store.SetString("Player", "Zoë");
+  }
+  const std::string saved = ReadFile(DbPath());
+  // Opened, changed and closed again as a player would while the file cannot be written.
+  auto session = [this] {
+    LogCapture log;
+    {
+      KeyValueStore store(DbPath());
+      EXPECT_TRUE(store.readOnly());
+      EXPECT_FALSE(store.persistent());
+      EXPECT_EQ(store.GetInt("UnlockLevel"), 7) << "an intact save is no fresh profile";
+      EXPECT_EQ(store.GetString("Player"), "Zoë");
+      ASSERT_EQ(log.lines.size(), 1u) << log.Joined();
+      EXPECT_EQ(log.lines[0].level, engine::LogLevel::Error);
+      EXPECT_NE(log.lines[0].text.find("loaded 2 saved keys read-only: progress made this session will NOT be saved"),
+                std::string::npos)
+          << log.lines[0].text;
+      store.SetInt("UnlockLevel", 8);
+      store.DeleteKey("Player");
+      store.Save();
+      EXPECT_EQ(store.GetInt("UnlockLevel"), 8);
+    }
+    ASSERT_EQ(log.lines.size(), 2u) << log.Joined();
+    EXPECT_NE(log.lines[1].text.find("2 changes made this session were not saved"), std::string::npos)
+        << log.lines[1].text;
+  };
+
+  SCOPED_TRACE("another process holds the file's lock");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  session();
+  sqlite3_close(other);
+  EXPECT_EQ(ReadFile(DbPath()), saved);
+
+  SCOPED_TRACE("a read-only directory and file");
+  ASSERT_EQ(chmod(DbPath().c_str(), 0444), 0);
+  ASSERT_EQ(chmod(m_dir.path().c_str(), 0555), 0);
+  EXPECT_EQ(InChild(session, true), 0);
+  chmod(m_dir.path().c_str(), 0755);
+  chmod(DbPath().c_str(), 0644);
+  EXPECT_EQ(ReadFile(DbPath()), saved);
+  KeyValueStore store(DbPath());
+  EXPECT_EQ(store.GetInt("UnlockLevel"), 7);
+  EXPECT_EQ(store.GetString("Player"), "Zoë");
+}
+
+TEST_F(KeyValueStoreTest, AFullDiskEmptiesTheJournalAndSavesAgain) {
+  // A file size limit stands in for the last free space: the journal cannot grow past it.
+  const int result = InChild(
+      [this] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{256 * 1024, 256 * 1024};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        LogCapture log;
+        {
+          KeyValueStore store(DbPath());
+          for (int round = 0; round < 20; ++round) {
+            for (int key = 0; key < 40; ++key)
+              store.SetString("Key" + std::to_string(key), std::string(1000, static_cast<char>('a' + round)));
+            store.Flush();
+            EXPECT_EQ(store.unsavedChanges(), 0u) << "round " << round << ": " << log.Joined();
+          }
+        }
+        EXPECT_TRUE(log.lines.empty()) << log.Joined();
+        KeyValueStore store(DbPath());
+        EXPECT_EQ(store.GetString("Key39"), std::string(1000, 'a' + 19));
+      },
+      false);
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(KeyValueStoreTest, AFinalSaveThatFailsSaysHowManyChangesWereLost) {
+  LogCapture log;
+  auto store = std::make_unique<KeyValueStore>(DbPath());
+  store->SetInt("Coins", 1);
+  store->SetInt("Gone", 1);
+  store->Flush();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->SetInt("Coins", 2);
+  store->Flush();  // fails and says so once
+  store->SetInt("Stars", 3);
+  store->DeleteKey("Gone");
+  EXPECT_EQ(store->unsavedChanges(), 3u);
+  ASSERT_EQ(log.lines.size(), 1u) << log.Joined();
+  store.reset();  // the game shuts down while the lock is still held
+  sqlite3_close(other);
+  ASSERT_EQ(log.lines.size(), 2u) << log.Joined();
+  EXPECT_EQ(log.lines[1].level, engine::LogLevel::Error);
+  EXPECT_NE(log.lines[1].text.find("the final save failed (database is locked); 3 changes were not saved"),
+            std::string::npos)
+      << log.lines[1].text;
+  EXPECT_EQ(KeyValueStore(DbPath()).GetInt("Coins"), 1);
+}
+
+TEST_F(KeyValueStoreTest, ATableThatRefusesTheStoresWritesIsMovedAside) {
+  constexpr const char* kColumns = "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue INTEGER, ";
+  struct Row {
+    std::string sql;
+    std::string reason;
+  };
+  const Row rows[] = {
+      {std::string("CREATE TABLE kv(") + kColumns + "fvalue REAL, svalue TEXT, owner TEXT NOT NULL)",
+       "the table has a column 'owner' this store does not write"},
+      {std::string("CREATE TABLE kv(") + kColumns + "fvalue REAL NOT NULL, svalue TEXT)",
+       "the table's column 'fvalue' refuses empty values"},
+      {std::string("CREATE TABLE kv(") + kColumns + "fvalue REAL, svalue TEXT);" +
+           "CREATE TRIGGER frozen BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'saves are frozen'); END",
+       "the table has a trigger 'frozen'"},
+      // SQLite's own message, naming the constraint.
+      {std::string("CREATE TABLE kv(") + kColumns + "fvalue REAL, svalue TEXT CHECK(length(svalue) > 0))",
+       "CHECK constraint failed: length(svalue) > 0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.reason);
+    TempDir dir;
+    const std::string path = dir.File("progress.db");
+    RawExec(path, row.sql);
+    LogCapture log;
+    {
+      KeyValueStore store(path);
+      ASSERT_EQ(log.lines.size(), 1u) << log.Joined();
+      EXPECT_EQ(log.lines[0].level, engine::LogLevel::Error);
+      EXPECT_NE(log.lines[0].text.find("is damaged (" + row.reason + "); moved it to " + path + ".corrupt-"),
+                std::string::npos)
+          << log.lines[0].text;
+      EXPECT_TRUE(store.persistent());
+      store.SetString("Player", "");
+      store.SetFloat("Volume", 0.5f);
+    }
+    EXPECT_EQ(log.lines.size(), 1u) << log.Joined();
+    KeyValueStore store(path);
+    EXPECT_TRUE(store.HasKey("Player"));
+    EXPECT_EQ(store.GetFloat("Volume"), 0.5f);
+  }
+}
+
+TEST_F(KeyValueStoreTest, AnEmptyFileIsSaidAndUsedAsAFreshStore) {
+  WriteFile(DbPath(), "");
+  LogCapture log;
+  {
+    KeyValueStore store(DbPath());
+    ASSERT_EQ(log.lines.size(), 1u) << log.Joined();
+    EXPECT_EQ(log.lines[0].level, engine::LogLevel::Warning);
+    EXPECT_NE(log.lines[0].text.find("is an empty file (0 bytes)"), std::string::npos) << log.lines[0].text;
+    EXPECT_TRUE(store.persistent());
+    store.SetInt("Coins", 5);
+  }
+  EXPECT_EQ(KeyValueStore(DbPath()).GetInt("Coins"), 5);
 }
 
 TEST_F(KeyValueStoreTest, MissingDirectoriesAreCreated) {

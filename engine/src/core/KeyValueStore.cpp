@@ -51,6 +51,9 @@ std::string Printable(std::string_view text, std::size_t limit = kMaxKeyInLog) {
   return out;
 }
 
+// A float's bits ride along in the integer column: SQLite keeps -0.0 as the integer 0.
+constexpr const char* kProbeKey = "\x01schema probe";
+
 bool IsDamage(int rc) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
@@ -80,7 +83,91 @@ bool Exists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
+bool IsEmptyFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec;
+}
+
+// Space ran out (or the file may grow no more): a checkpoint that empties the journal can help.
+bool IsOutOfSpace(int rc) { return (rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR; }
+
+std::string Plural(std::size_t n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+// A path as an SQLite file URI, for the read-only open flags.
+std::string FileUri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (const char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri.push_back(c);
+    }
+  }
+  return uri + "?" + query;
+}
+
+// Why the kv table cannot take this store's writes, or empty when it can. A looser table (no NOT
+// NULL, a rowid) is fine; an extra required column or a trigger would fail every save.
+std::string SchemaMismatch(sqlite3* db) {
+  static constexpr const char* kColumns[] = {"key", "type", "ivalue", "fvalue", "svalue"};
+  sqlite3_stmt* info = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA table_info(kv)", -1, &info, nullptr) != SQLITE_OK)
+    return sqlite3_errmsg(db);
+  std::string problem;
+  int found = 0;
+  while (problem.empty() && sqlite3_step(info) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info, 1));
+    const std::string column = name ? name : "";
+    const bool notNull = sqlite3_column_int(info, 3) != 0;
+    const auto known = std::find(std::begin(kColumns), std::end(kColumns), column);
+    if (known == std::end(kColumns)) {
+      problem = "the table has a column '" + Printable(column) + "' this store does not write";
+    } else if (notNull && known - std::begin(kColumns) >= 2) {
+      problem = "the table's column '" + column + "' refuses empty values";
+    } else {
+      ++found;
+    }
+  }
+  sqlite3_finalize(info);
+  if (problem.empty() && found != static_cast<int>(std::size(kColumns)))
+    problem = "the table lacks columns this store writes";
+  if (!problem.empty()) return problem;
+
+  sqlite3_stmt* triggers = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'kv'", -1,
+                         &triggers, nullptr) != SQLITE_OK)
+    return sqlite3_errmsg(db);
+  if (sqlite3_step(triggers) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(triggers, 0));
+    problem = "the table has a trigger '" + Printable(name ? name : "") + "'";
+  }
+  sqlite3_finalize(triggers);
+  return problem;
+}
+
 }  // namespace
+
+struct KeyValueStore::Database {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* erase = nullptr;
+  sqlite3_stmt* eraseAll = nullptr;
+
+  Database() = default;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database() {
+    for (sqlite3_stmt* stmt : {begin, commit, rollback, upsert, erase, eraseAll}) sqlite3_finalize(stmt);
+    if (db) sqlite3_close_v2(db);
+  }
+};
 
 KeyValueStore::KeyValueStore(std::string path) : m_path(std::move(path)) {
   if (m_path.empty()) return;
@@ -91,14 +178,29 @@ KeyValueStore::KeyValueStore(std::string path) : m_path(std::move(path)) {
     // A failure here shows up as an open failure, which says what went wrong.
     std::filesystem::create_directories(parent, ec);
   }
+  if (IsEmptyFile(m_path))
+    Log::Warning("Saved store " + m_path + " is an empty file (0 bytes); starting a fresh store in it");
 
   std::string reason;
   const OpenResult first = TryOpen(reason);
   if (first == OpenResult::Ok) return;
   if (first == OpenResult::Unusable) {
     Close();
-    Log::Warning("Saved store " + m_path + " cannot be opened (" + reason +
-                 "); progress is kept in memory only this session");
+    const bool existed = Exists(m_path) && !IsEmptyFile(m_path);
+    std::string readReason;
+    if (OpenReadOnly(readReason)) {
+      Log::Error("Saved store " + m_path + " cannot be written (" + reason + "); loaded " +
+                 Plural(m_values.size(), "saved key") +
+                 " read-only: progress made this session will NOT be saved");
+    } else if (existed) {
+      // Left as it is: it may be intact, and a later run may read it.
+      m_readOnly = true;
+      Log::Error("Saved store " + m_path + " cannot be written (" + reason + ") nor read (" + readReason +
+                 "); it is left untouched and progress made this session will NOT be saved");
+    } else {
+      Log::Warning("Saved store " + m_path + " cannot be opened (" + reason +
+                   "); progress is kept in memory only this session");
+    }
     return;
   }
 
@@ -124,7 +226,18 @@ KeyValueStore::KeyValueStore(std::string path) : m_path(std::move(path)) {
 }
 
 KeyValueStore::~KeyValueStore() {
-  Save();
+  if (m_readOnly) {
+    if (const std::size_t n = unsavedChanges(); n > 0)
+      Log::Warning("Saved store " + m_path + " is read-only: " + Plural(n, "change") + " made this session " +
+                   (n == 1 ? "was" : "were") + " not saved");
+    return;
+  }
+  if (m_db && unsavedChanges() > 0) {
+    std::string reason;
+    if (!CommitOrRecover(reason))
+      Log::Error("Saved store " + m_path + ": the final save failed (" + reason + "); " +
+                 Plural(unsavedChanges(), "change") + (unsavedChanges() == 1 ? " was" : " were") + " not saved");
+  }
   Close();
 }
 
@@ -169,7 +282,7 @@ KeyValueStore::Entry& KeyValueStore::Slot(std::string_view key, bool& created) {
 }
 
 void KeyValueStore::MarkDirty(Entry& entry) {
-  if (entry.dirty || !m_db) return;
+  if (entry.dirty || !TracksChanges()) return;
   entry.dirty = true;
   ++m_dirtyCount;
 }
@@ -214,7 +327,7 @@ void KeyValueStore::DeleteKey(std::string_view key) {
   auto it = m_values.find(key);
   if (it == m_values.end()) return;
   if (it->second.dirty) --m_dirtyCount;
-  if (m_db) m_deleted.insert(it->first);
+  if (TracksChanges()) m_deleted.insert(it->first);
   m_values.erase(it);
 }
 
@@ -222,17 +335,18 @@ void KeyValueStore::DeleteAll() {
   m_values.clear();
   m_deleted.clear();
   m_dirtyCount = 0;
-  m_clearAll = m_db != nullptr;
+  m_clearAll = TracksChanges();
 }
 
 void KeyValueStore::Flush() {
   if (m_dirtyCount == 0 && m_deleted.empty() && !m_clearAll) return;
+  if (!m_db) return;
   if (m_retryIn > 0) {
     --m_retryIn;
     return;
   }
   std::string reason;
-  if (!Commit(reason)) {
+  if (!CommitOrRecover(reason)) {
     m_retryIn = kRetryFlushes;
     if (!m_flushFailing) {
       m_flushFailing = true;
@@ -240,72 +354,91 @@ void KeyValueStore::Flush() {
     }
     return;
   }
-  for (auto& [key, e] : m_values) e.dirty = false;
-  m_dirtyCount = 0;
-  m_deleted.clear();
-  m_clearAll = false;
   if (m_flushFailing) {
     m_flushFailing = false;
     Log::Info("Saved store " + m_path + ": saving works again");
   }
 }
 
-bool KeyValueStore::Commit(std::string& reason) {
-  if (!m_db) return true;
-  auto fail = [&](int rc) {
-    reason = sqlite3_errstr(rc);
-    if (!sqlite3_get_autocommit(m_db)) Run(m_rollback);
-    return false;
-  };
-
-  int rc = Run(m_begin);
-  if (rc != SQLITE_DONE) return fail(rc);
-  if (m_clearAll && (rc = Run(m_deleteAll)) != SQLITE_DONE) return fail(rc);
-  for (const std::string& key : m_deleted) {
-    sqlite3_bind_text(m_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if ((rc = Run(m_delete)) != SQLITE_DONE) return fail(rc);
+bool KeyValueStore::CommitOrRecover(std::string& reason) {
+  int rc = Commit(reason);
+  if (rc != SQLITE_OK && IsOutOfSpace(rc)) {
+    // The journal grows into the last free space and is never emptied while commits fail:
+    // copy it into the database, cut it to nothing, and try once more.
+    sqlite3_wal_checkpoint_v2(m_db->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    std::string again;
+    if ((rc = Commit(again)) != SQLITE_OK) reason = again;
   }
-  for (const auto& [key, e] : m_values) {
-    if (!e.dirty) continue;
-    sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(m_upsert, 2, static_cast<int>(e.type));
-    sqlite3_bind_null(m_upsert, 3);
-    sqlite3_bind_null(m_upsert, 4);
-    sqlite3_bind_null(m_upsert, 5);
-    switch (e.type) {
-      case ValueType::Int: sqlite3_bind_int(m_upsert, 3, e.intValue); break;
-      case ValueType::Float: sqlite3_bind_double(m_upsert, 4, e.floatValue); break;
-      case ValueType::String:
-        sqlite3_bind_text(m_upsert, 5, e.stringValue.data(), static_cast<int>(e.stringValue.size()),
-                          SQLITE_STATIC);
-        break;
-    }
-    if ((rc = Run(m_upsert)) != SQLITE_DONE) return fail(rc);
-  }
-  if ((rc = Run(m_commit)) != SQLITE_DONE) return fail(rc);
+  if (rc != SQLITE_OK) return false;
+  for (auto& [key, e] : m_values) e.dirty = false;
+  m_dirtyCount = 0;
+  m_deleted.clear();
+  m_clearAll = false;
   return true;
 }
 
-KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string& reason) {
+int KeyValueStore::Commit(std::string& reason) {
+  Database& d = *m_db;
   auto fail = [&](int rc) {
-    reason = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+    // SQLite's own message names the constraint or the system error; the code's text does not.
+    reason = sqlite3_errmsg(d.db);
+    if (!sqlite3_get_autocommit(d.db)) Run(d.rollback);
+    return rc;
+  };
+
+  int rc = Run(d.begin);
+  if (rc != SQLITE_DONE) return fail(rc);
+  if (m_clearAll && (rc = Run(d.eraseAll)) != SQLITE_DONE) return fail(rc);
+  for (const std::string& key : m_deleted) {
+    sqlite3_bind_text(d.erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if ((rc = Run(d.erase)) != SQLITE_DONE) return fail(rc);
+  }
+  for (const auto& [key, e] : m_values) {
+    if (!e.dirty) continue;
+    sqlite3_bind_text(d.upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(d.upsert, 2, static_cast<int>(e.type));
+    sqlite3_bind_null(d.upsert, 3);
+    sqlite3_bind_null(d.upsert, 4);
+    sqlite3_bind_null(d.upsert, 5);
+    switch (e.type) {
+      case ValueType::Int: sqlite3_bind_int(d.upsert, 3, e.intValue); break;
+      case ValueType::Float:
+        sqlite3_bind_int64(d.upsert, 3, std::bit_cast<std::uint32_t>(e.floatValue));
+        sqlite3_bind_double(d.upsert, 4, e.floatValue);
+        break;
+      case ValueType::String:
+        sqlite3_bind_text(d.upsert, 5, e.stringValue.data(), static_cast<int>(e.stringValue.size()),
+                          SQLITE_STATIC);
+        break;
+    }
+    if ((rc = Run(d.upsert)) != SQLITE_DONE) return fail(rc);
+  }
+  if ((rc = Run(d.commit)) != SQLITE_DONE) return fail(rc);
+  return SQLITE_OK;
+}
+
+KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string& reason) {
+  m_db = std::make_unique<Database>();
+  Database& d = *m_db;
+  auto fail = [&](int rc) {
+    reason = d.db ? sqlite3_errmsg(d.db) : sqlite3_errstr(rc);
     return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
   };
 
-  int rc = sqlite3_open_v2(m_path.c_str(), &m_db,
+  int rc = sqlite3_open_v2(m_path.c_str(), &d.db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     // Opening itself fails for places we cannot reach, never for damaged content.
-    reason = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+    reason = d.db ? sqlite3_errmsg(d.db) : sqlite3_errstr(rc);
     return OpenResult::Unusable;
   }
-  sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+  sqlite3_busy_timeout(d.db, kBusyTimeoutMs);
   // WAL with NORMAL sync: a commit survives the process dying; only power loss can cost the last one.
-  if ((rc = Exec(m_db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
-  if ((rc = Exec(m_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+  if ((rc = Exec(d.db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
+  if ((rc = Exec(d.db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
 
   sqlite3_stmt* check = nullptr;
-  if ((rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(1)", -1, &check, nullptr)) != SQLITE_OK)
+  if ((rc = sqlite3_prepare_v2(d.db, "PRAGMA quick_check(1)", -1, &check, nullptr)) != SQLITE_OK)
     return fail(rc);
   rc = sqlite3_step(check);
   std::string verdict;
@@ -320,13 +453,40 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string& reason) {
     return OpenResult::Damaged;
   }
 
-  if ((rc = Exec(m_db, kSchema)) != SQLITE_OK) return fail(rc);
-  if ((rc = Prepare(m_db, "BEGIN IMMEDIATE", &m_begin)) != SQLITE_OK) return fail(rc);
-  if ((rc = Prepare(m_db, "COMMIT", &m_commit)) != SQLITE_OK) return fail(rc);
-  if ((rc = Prepare(m_db, "ROLLBACK", &m_rollback)) != SQLITE_OK) return fail(rc);
-  if ((rc = Prepare(m_db, kUpsert, &m_upsert)) != SQLITE_OK) return fail(rc);
-  if ((rc = Prepare(m_db, "DELETE FROM kv WHERE key = ?1", &m_delete)) != SQLITE_OK) return fail(rc);
-  if ((rc = Prepare(m_db, "DELETE FROM kv", &m_deleteAll)) != SQLITE_OK) return fail(rc);
+  if ((rc = Exec(d.db, kSchema)) != SQLITE_OK) return fail(rc);
+  if (std::string mismatch = SchemaMismatch(d.db); !mismatch.empty()) {
+    reason = Printable(mismatch, kMaxVerdictInLog);
+    return OpenResult::Damaged;
+  }
+  if ((rc = Prepare(d.db, "BEGIN IMMEDIATE", &d.begin)) != SQLITE_OK) return fail(rc);
+  if ((rc = Prepare(d.db, "COMMIT", &d.commit)) != SQLITE_OK) return fail(rc);
+  if ((rc = Prepare(d.db, "ROLLBACK", &d.rollback)) != SQLITE_OK) return fail(rc);
+  if ((rc = Prepare(d.db, kUpsert, &d.upsert)) != SQLITE_OK) return fail(rc);
+  if ((rc = Prepare(d.db, "DELETE FROM kv WHERE key = ?1", &d.erase)) != SQLITE_OK) return fail(rc);
+  if ((rc = Prepare(d.db, "DELETE FROM kv", &d.eraseAll)) != SQLITE_OK) return fail(rc);
+
+  // One write of each type, rolled back: a file that refuses writes (read-only, full, locked by
+  // another process, a CHECK on the table) is found now, not at every save of the session.
+  if ((rc = Run(d.begin)) != SQLITE_DONE) return fail(rc);
+  for (int type = 0; type < 3; ++type) {
+    sqlite3_bind_text(d.upsert, 1, kProbeKey, -1, SQLITE_STATIC);
+    sqlite3_bind_int(d.upsert, 2, type);
+    sqlite3_bind_null(d.upsert, 3);
+    sqlite3_bind_null(d.upsert, 4);
+    sqlite3_bind_null(d.upsert, 5);
+    if (type == 0) sqlite3_bind_int(d.upsert, 3, 1);
+    if (type == 1) {
+      sqlite3_bind_int64(d.upsert, 3, 0);
+      sqlite3_bind_double(d.upsert, 4, 0.0);
+    }
+    if (type == 2) sqlite3_bind_text(d.upsert, 5, "", 0, SQLITE_STATIC);
+    if ((rc = Run(d.upsert)) != SQLITE_DONE) {
+      reason = sqlite3_errmsg(d.db);
+      Run(d.rollback);
+      return (rc & 0xff) == SQLITE_CONSTRAINT ? OpenResult::Damaged : OpenResult::Unusable;
+    }
+  }
+  Run(d.rollback);
 
   if ((rc = Load(reason)) != SQLITE_OK) {
     m_values.clear();
@@ -335,11 +495,39 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string& reason) {
   return OpenResult::Ok;
 }
 
+bool KeyValueStore::OpenReadOnly(std::string& reason) {
+  if (!Exists(m_path)) {
+    reason = "no file";
+    return false;
+  }
+  // Read-only first; a file whose lock another process holds is read as it lies on disk.
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    m_db = std::make_unique<Database>();
+    const std::string uri = FileUri(m_path, query);
+    int rc = sqlite3_open_v2(uri.c_str(), &m_db->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_busy_timeout(m_db->db, kBusyTimeoutMs);
+      rc = Load(reason);
+    } else {
+      reason = m_db->db ? sqlite3_errmsg(m_db->db) : sqlite3_errstr(rc);
+    }
+    Close();
+    if (rc == SQLITE_OK) {
+      m_readOnly = true;
+      return true;
+    }
+    m_values.clear();
+  }
+  return false;
+}
+
 int KeyValueStore::Load(std::string& reason) {
   sqlite3_stmt* select = nullptr;
-  int rc = sqlite3_prepare_v2(m_db, "SELECT key, type, ivalue, fvalue, svalue FROM kv", -1, &select, nullptr);
+  sqlite3* db = m_db->db;
+  int rc = sqlite3_prepare_v2(db, "SELECT key, type, ivalue, fvalue, svalue FROM kv", -1, &select, nullptr);
   if (rc != SQLITE_OK) {
-    reason = sqlite3_errmsg(m_db);
+    reason = sqlite3_errmsg(db);
     return rc;
   }
 
@@ -382,6 +570,14 @@ int KeyValueStore::Load(std::string& reason) {
       }
       entry.type = ValueType::Float;
       entry.floatValue = static_cast<float>(v);
+      // The exact bits when they agree with the value: -0.0 stays -0.0.
+      if (sqlite3_column_type(select, 2) == SQLITE_INTEGER) {
+        const sqlite3_int64 bits = sqlite3_column_int64(select, 2);
+        if (bits >= 0 && bits <= std::numeric_limits<std::uint32_t>::max()) {
+          const float exact = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+          if (exact == entry.floatValue) entry.floatValue = exact;
+        }
+      }
     } else if (type == static_cast<int>(ValueType::String)) {
       if (sqlite3_column_type(select, 4) != SQLITE_TEXT) {
         skip(shown + " has no text");
@@ -397,7 +593,7 @@ int KeyValueStore::Load(std::string& reason) {
     m_values.insert_or_assign(std::string(key), std::move(entry));
   }
   if (rc != SQLITE_DONE) {
-    reason = sqlite3_errmsg(m_db);
+    reason = sqlite3_errmsg(db);
     sqlite3_finalize(select);
     return rc;
   }
@@ -410,14 +606,7 @@ int KeyValueStore::Load(std::string& reason) {
   return SQLITE_OK;
 }
 
-void KeyValueStore::Close() {
-  for (sqlite3_stmt** stmt : {&m_begin, &m_commit, &m_rollback, &m_upsert, &m_delete, &m_deleteAll}) {
-    sqlite3_finalize(*stmt);
-    *stmt = nullptr;
-  }
-  if (m_db) sqlite3_close_v2(m_db);
-  m_db = nullptr;
-}
+void KeyValueStore::Close() { m_db.reset(); }
 
 bool KeyValueStore::MoveAside(std::string& movedTo, std::string& reason) const {
   std::time_t now = std::time(nullptr);

@@ -3,13 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace engine {
 
@@ -18,8 +16,10 @@ namespace engine {
 class KeyValueStore {
  public:
   /// Opens or creates the database at `path`; an empty path keeps everything in memory only.
-  /// A damaged database is moved aside to `<path>.corrupt-<time>` and a fresh one started; a
-  /// location that cannot be written runs memory-only. Either case logs one line.
+  /// A damaged database, or one whose table this store cannot write, is moved aside to
+  /// `<path>.corrupt-<time>` and a fresh one started. A database that cannot be written (read-only
+  /// directory or file system, full disk, another process holding its lock) is loaded read-only:
+  /// what was saved is there, and nothing of this session is saved. Each case logs one line.
   explicit KeyValueStore(std::string path);
   ~KeyValueStore();
   KeyValueStore(const KeyValueStore&) = delete;
@@ -46,6 +46,7 @@ class KeyValueStore {
   /// Commits every dirty key and deletion in one transaction; nothing to do costs a branch.
   /// A failed commit logs once and keeps the changes dirty; after a failure the end-of-frame flushes
   /// wait out kRetryFlushes calls before trying again, so a locked file cannot stall every frame.
+  /// A commit that fails for want of space empties the journal into the database and tries again.
   void Flush();
   /// Flush that tries at once, even while waiting out a failure.
   void Save() {
@@ -56,8 +57,12 @@ class KeyValueStore {
   static constexpr int kRetryFlushes = 60;
 
   const std::string& path() const { return m_path; }
-  /// False when the store runs memory-only (empty path, or the file could not be used).
+  /// True when changes reach the file.
   bool persistent() const { return m_db != nullptr; }
+  /// True when the file's values were loaded but this session's changes are not saved.
+  bool readOnly() const { return m_readOnly; }
+  /// Keys written and deleted (a wipe counts as one) that are not on disk yet.
+  std::size_t unsavedChanges() const { return m_dirtyCount + m_deleted.size() + (m_clearAll ? 1 : 0); }
   /// Number of keys held.
   std::size_t size() const { return m_values.size(); }
 
@@ -80,17 +85,24 @@ class KeyValueStore {
   using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 
   enum class OpenResult { Ok, Damaged, Unusable };
+  struct Database;
 
   const Entry* Find(std::string_view key) const;
   Entry& Slot(std::string_view key, bool& created);
   void MarkDirty(Entry& entry);
+  /// Whether changes are counted: the store has a file, writable or not.
+  bool TracksChanges() const { return m_db != nullptr || m_readOnly; }
 
   /// Leaves the connection open on failure; the caller closes it.
   OpenResult TryOpen(std::string& reason);
+  /// Loads the file without writing to it; false when it cannot be read either.
+  bool OpenReadOnly(std::string& reason);
   int Load(std::string& reason);  // an SQLite result code
   void Close();
   bool MoveAside(std::string& movedTo, std::string& reason) const;
-  bool Commit(std::string& reason);
+  /// An SQLite result code; SQLITE_OK when every change reached the file.
+  int Commit(std::string& reason);
+  bool CommitOrRecover(std::string& reason);
 
   std::string m_path;
   Map m_values;
@@ -98,15 +110,9 @@ class KeyValueStore {
   std::size_t m_dirtyCount = 0;
   bool m_clearAll = false;
   bool m_flushFailing = false;
+  bool m_readOnly = false;
   int m_retryIn = 0;
-
-  sqlite3* m_db = nullptr;
-  sqlite3_stmt* m_begin = nullptr;
-  sqlite3_stmt* m_commit = nullptr;
-  sqlite3_stmt* m_rollback = nullptr;
-  sqlite3_stmt* m_upsert = nullptr;
-  sqlite3_stmt* m_delete = nullptr;
-  sqlite3_stmt* m_deleteAll = nullptr;
+  std::unique_ptr<Database> m_db;
 };
 
 }  // namespace engine
