@@ -199,8 +199,9 @@ TEST(FlowOnDisk, RestartKeepsTheLevelAndNextRaisesItAndSavesBeforeTheLoad) {
   game.Play(3, 5);
   game.WinLevel();
   game.Tap(B::Restart);
-  EXPECT_EQ(game.Panel(), "several");  // the loading panel covers the complete panel
+  // The loading panel covers the complete panel.
   EXPECT_TRUE(game.Shown(game.gc()->loadingPanel));
+  EXPECT_TRUE(game.Shown(game.gc()->levelCompletePanel));
   game.w.StepSeconds(0.5f);
   EXPECT_EQ(game.Panel(), "LevelDescription");  // a fresh scene at the same level
   EXPECT_EQ(Store::GetInt(Keys::CurrentLevel), 3);
