@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
-#include <typeindex>
 #include <typeinfo>
 #include <vector>
 
@@ -13,23 +13,20 @@
 
 namespace menus_detail {
 
-/// The quit guards of the menu framework's singletons. They belong to the running engine (the
+/// Marks the end of an engine's run: the quit guards belong to the running engine (the
 /// application's run), so a guard set during one run never leaks into the next engine of a
-/// process that runs several, as the tests do.
-class QuitGuards final : public engine::Subsystem {
+/// process that runs several, as the tests do. A guard records the run it was set in; this
+/// subsystem, made when the first guard of a run is set, ends that run when its engine goes.
+class RunEnd final : public engine::Subsystem {
  public:
-  static QuitGuards& Current() { return engine::Engine::Current().GetSubsystem<QuitGuards>(); }
-  bool IsSet(std::type_index type) const {
-    for (const std::type_index& t : m_set)
-      if (t == type) return true;
-    return false;
-  }
-  void Set(std::type_index type) {
-    if (!IsSet(type)) m_set.push_back(type);
-  }
+  ~RunEnd() override { ++s_run; }
+  /// The current run; a guard set in an earlier one no longer holds.
+  static std::uint64_t Run() { return s_run; }
+  /// Makes sure the running engine will end the current run when it goes.
+  static void Watch() { engine::Engine::Current().GetSubsystem<RunEnd>(); }
 
  private:
-  std::vector<std::type_index> m_set;
+  static inline std::uint64_t s_run = 1;
 };
 
 inline constexpr const char* kQuitWarningStart = "[Singleton] Instance '";
@@ -56,10 +53,13 @@ class Singleton : public engine::Behaviour {
   static engine::Ref<T> Instance();
 
   /// The quit guard of this closed type; never cleared during the run.
-  static bool applicationIsQuitting() { return menus_detail::QuitGuards::Current().IsSet(typeid(T)); }
+  static bool applicationIsQuitting() { return s_quittingRun == menus_detail::RunEnd::Run(); }
 
   /// Sets the quit guard.
-  void OnDestroy() override { menus_detail::QuitGuards::Current().Set(typeid(T)); }
+  void OnDestroy() override {
+    menus_detail::RunEnd::Watch();
+    s_quittingRun = menus_detail::RunEnd::Run();
+  }
 
  protected:
   Singleton() = default;
@@ -69,6 +69,8 @@ class Singleton : public engine::Behaviour {
   static inline engine::Ref<T> _instance;
   // Re-entrant: a creation step that asks for its own class again finds the component being made.
   static inline std::recursive_mutex _lock;
+  // The run in which the quit guard was set; 0: never.
+  static inline std::uint64_t s_quittingRun = 0;
 };
 
 template <class T>
