@@ -113,13 +113,23 @@ struct Counter : engine::Behaviour {
   void Update() override { ++updates; }
 };
 
+// Throws something that is not a std::exception, after destroying its own object.
+struct OddThrower : engine::Behaviour {
+  void LateUpdate() override {
+    engine::Object::DestroyImmediate(gameObject());
+    throw 42;
+  }
+};
+
 TEST(Lifecycle, ExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
   World w;
   w.Create("Bad").AddComponent<Thrower>();
+  w.Create("Odd").AddComponent<OddThrower>();
   auto& ok = w.Create("Good").AddComponent<Counter>();
   w.Step(2);
   EXPECT_EQ(ok.updates, 2);
   EXPECT_EQ(w.CountLogs("error: Exception in Update of Thrower on 'Bad': boom"), 2);
+  EXPECT_EQ(w.CountLogs("error: Exception in LateUpdate of a destroyed component: unknown exception"), 1);
 }
 
 struct UpdateOnly : engine::Behaviour {

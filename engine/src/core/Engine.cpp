@@ -1,14 +1,15 @@
 #include "engine/core/Engine.h"
-#include "engine/core/Text.h"
 
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "core/GuardedCall.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
+#include "engine/core/Text.h"
 #include "engine/platform/Analytics.h"
 #include "engine/render/Light.h"
 #include "input/AxisNames.h"
@@ -126,16 +127,13 @@ void Engine::RunSeconds(float seconds) {
   while (m_time.realtimeSinceStartup < end) Frame();
 }
 
-void Engine::SafeCall(Component& c, const char* hook, void (Component::*call)()) {
-  try {
-    (c.*call)();
-  } catch (const std::exception& e) {
-    Log::Error(std::string("Exception in ") + hook + " of " + c.TypeName() + " on '" +
-               (c.m_gameObject ? c.m_gameObject->name : std::string("?")) + "': " + e.what());
-  } catch (...) {
-    Log::Error(std::string("Unknown exception in ") + hook + " of " + c.TypeName());
-  }
+namespace {
+
+void SafeCall(Component& c, const char* hook, void (Component::*call)()) {
+  detail::GuardedCall(hook, c, [&] { (c.*call)(); });
 }
+
+}  // namespace
 
 void Engine::RunStarts() {
   const std::size_t count = m_startQueue.size();

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/GuardedCall.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -153,19 +154,11 @@ void Scheduler::StopAll() {
 }
 
 void Scheduler::ReportException(std::uint32_t slot) {
-  std::string what = "unknown exception";
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    what = e.what();
-  } catch (...) {
-  }
-  std::string where = "an ownerless sequence";
-  if (slot < m_slots.size() && m_slots[slot].owner) {
-    Component* c = m_slots[slot].owner;
-    where = "a sequence of " + c->TypeName() + " on '" + c->gameObject().name + "'";
-  }
-  Log::Error("Exception in " + where + ": " + what);
+  const Component* owner = slot < m_slots.size() ? m_slots[slot].owner : nullptr;
+  if (owner)
+    detail::LogCaughtException("a sequence", owner);
+  else
+    detail::LogCaughtException("an ownerless sequence");
   if (slot < m_slots.size() && m_slots[slot].used) m_slots[slot].cancelled = true;
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "core/GuardedCall.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -39,12 +40,6 @@ const ColliderProxy* ProxyAt(const btCollisionObject& object, int index) {
 }
 
 // The handler may have destroyed its own component at once: name it only if it still exists.
-std::string Describe(const Ref<Component>& target) {
-  Component* c = target.get();
-  if (!c) return "a destroyed component";
-  return c->TypeName() + " on '" + c->gameObject().name + "'";
-}
-
 bool IsTriggerObject(const btCollisionObject& object) {
   return object.getUserIndex() == kColliderObject &&
          static_cast<const ColliderProxy*>(object.getUserPointer())->trigger;
@@ -270,11 +265,8 @@ void ContactTracker::DispatchSide(const Event& event, bool sideA) {
           case Phase::Exit: target->OnCollisionExit(m_collision); break;
         }
       }
-    } catch (const std::exception& e) {
-      Log::Error(std::string("Exception in ") + HookName(trigger, phase) + " of " + Describe(ref) + ": " +
-                 e.what());
     } catch (...) {
-      Log::Error(std::string("Unknown exception in ") + HookName(trigger, phase) + " of " + Describe(ref));
+      LogCaughtException(HookName(trigger, phase), ref.get());
     }
   }
 }

@@ -1,6 +1,6 @@
 #include "engine/ui/Button.h"
 
-#include "UiInvoke.h"
+#include "core/GuardedCall.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "UiInvoke.h"
+#include "core/GuardedCall.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {

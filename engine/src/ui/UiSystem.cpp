@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "UiInvoke.h"
+#include "core/GuardedCall.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/BoxCollider2D.h"
@@ -398,11 +398,11 @@ void UiSystem::HandleColliders(bool down, bool held, bool up, Vector2 position) 
     if (!c || !c->isActiveAndEnabled()) continue;
     auto* handler = dynamic_cast<PointerHandler2D*>(c);
     if (down) {
-      detail::InvokeLogged("OnPointerDown", *c, [&] { handler->OnPointerDown(event); });
+      detail::GuardedCall("OnPointerDown", *c, [&] { handler->OnPointerDown(event); });
     } else if (up) {
-      detail::InvokeLogged("OnPointerUp", *c, [&] { handler->OnPointerUp(event); });
+      detail::GuardedCall("OnPointerUp", *c, [&] { handler->OnPointerUp(event); });
     } else {
-      detail::InvokeLogged("OnDrag", *c, [&] { handler->OnDrag(event); });
+      detail::GuardedCall("OnDrag", *c, [&] { handler->OnDrag(event); });
     }
   }
 }

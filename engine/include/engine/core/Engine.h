@@ -106,8 +106,6 @@ class Engine {
   void DontDestroyOnLoad(Object& object);
   GameObject& Instantiate(const GameObject& original, Transform* parent);
   void Reparented(GameObject& go);
-  /// Runs `call` on `c`, logging an exception that escapes it with the hook, type and object.
-  void SafeCall(Component& c, const char* hook, void (Component::*call)());
 
  private:
   struct SceneEntry {
