@@ -145,6 +145,28 @@ TEST_F(KeyValueStoreTest, AReadOfAnotherTypeGivesTheDefault) {
   EXPECT_FALSE(store.HasKey("missing"));
 }
 
+TEST_F(KeyValueStoreTest, SettingANumberOverTextChangesTheKeysType) {
+  {
+    KeyValueStore store(DbPath());
+    store.SetInt("Level", 5);
+    store.SetString("Level", "five");
+    store.SetInt("Level", 5);  // the same number it held before it became text
+    store.SetString("Name", "Zoë");
+    store.SetInt("Name", 0);  // the number a text key holds unseen
+    store.SetString("Volume", "loud");
+    store.SetFloat("Volume", 0.0f);
+    EXPECT_EQ(store.GetInt("Level", -1), 5);
+    EXPECT_EQ(store.GetString("Level", "none"), "none");
+    EXPECT_EQ(store.GetInt("Name", -1), 0);
+    EXPECT_EQ(store.GetFloat("Volume", -1.0f), 0.0f);
+  }
+  KeyValueStore store(DbPath());
+  EXPECT_EQ(store.GetInt("Level", -1), 5);
+  EXPECT_EQ(store.GetInt("Name", -1), 0);
+  EXPECT_EQ(store.GetString("Name", "none"), "none");
+  EXPECT_EQ(store.GetFloat("Volume", -1.0f), 0.0f);
+}
+
 TEST_F(KeyValueStoreTest, NanIsRefusedAndTheOldValueKept) {
   LogCapture log;
   KeyValueStore store(DbPath());

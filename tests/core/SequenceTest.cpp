@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "support/World.h"
 
 using engine::Coroutine;
@@ -247,6 +251,40 @@ TEST(Sequences, SequenceStartedFromAwakeEndsWithItsDestroyedOwner) {
   engine::Object::Destroy(s.gameObject());
   w.Step(3);
   EXPECT_EQ(w.engine().scheduler().RunningCount(), 0u);
+}
+
+// Starts sequences from its OnDestroy, through the component and through the scheduler with
+// itself as owner, as engine helpers do. The counter lives outside: a sequence that ran anyway
+// would count instead of touching freed memory.
+struct StartsInOnDestroy : engine::Behaviour {
+  std::shared_ptr<int> runs = std::make_shared<int>(0);
+  static Coroutine Count(std::shared_ptr<int> runs) {
+    for (;;) {
+      co_await engine::NextFrame{};
+      ++*runs;
+    }
+  }
+  void OnDestroy() override {
+    StartCoroutine(Count(runs));
+    engine::Engine::Current().scheduler().Start(Count(runs), this);
+  }
+};
+
+TEST(Sequences, SequencesStartedInOnDestroyAreStoppedWithTheComponent) {
+  for (const bool wholeObject : {false, true}) {
+    SCOPED_TRACE(wholeObject ? "the object destroyed" : "the component destroyed");
+    World w;
+    auto& s = w.Create("S").AddComponent<StartsInOnDestroy>();
+    const std::shared_ptr<int> runs = s.runs;
+    if (wholeObject) {
+      engine::Object::Destroy(s.gameObject());
+    } else {
+      engine::Object::Destroy(s);
+    }
+    w.Step(3);
+    EXPECT_EQ(*runs, 0);
+    EXPECT_EQ(w.engine().scheduler().RunningCount(), 0u);
+  }
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ void Engine::Frame(float realSeconds) {
   RunStarts();
 
   m_accumulator += t.deltaTime;
-  while (t.timeScale > 0.0f && m_accumulator >= t.fixedDeltaTime) {
+  while (m_accumulator >= t.fixedDeltaTime) {
     m_accumulator -= t.fixedDeltaTime;
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedStep = true;
@@ -567,7 +567,6 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
     for (const CopyPair& p : pairs)
       for (const auto& c : p.source->m_components)
         if (c.get() != p.source->m_transform) {
-          if (!c->m_cloner) throw std::logic_error(c->TypeName() + " cannot be copied by Instantiate");
           std::size_t before = reserved.next;
           auto copy = c->m_cloner(*c);
           if (reserved.next == before) throw std::logic_error(c->TypeName() + " copy did not take its id");
