@@ -124,15 +124,10 @@ void BikeOnCheckpoint::EndHold() {
 engine::Coroutine BikeOnCheckpoint::BikeStopOnPoint() {
   PassangerOnBike* bike = PassangerOnBike::instance.get();
   if (bike) bike->FindControls();
-  bool held = false;
   if (bike)
-    if (auto* hover = bike->HoverBikeControls.get(); hover && hover->enabled()) {
-      held = true;
-      co_await HoldWith(*hover);
-    }
-  // One hold per stop: a player who switches to flight after the hold must not be held again.
+    if (auto* hover = bike->HoverBikeControls.get(); hover && hover->enabled()) co_await HoldWith(*hover);
   bike = PassangerOnBike::instance.get();
-  if (bike && !held)
+  if (bike)
     if (auto* heli = bike->HelicopterControls.get(); heli && heli->enabled()) co_await HoldWith(*heli);
   engine::Log::Info("Controls Enabled");
 }

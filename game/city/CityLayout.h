@@ -4,7 +4,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/serial/XmlSerializer.h"
+#include "engine/serial/Fields.h"
 
 namespace Vesk {
 
@@ -56,5 +56,15 @@ struct CityLayout {
                       engine::Field{"districts", &CityLayout::districts}};
   }
 };
+
+/// The city's layout file in the game's content.
+std::string DefaultCityLayoutFile();
+
+/// Reads the layout file; a file that cannot be read or checked gives one error log line naming
+/// it and what is wrong, and the built-in layout, so the game still has a city.
+CityLayout LoadCityLayout(const std::string& file = DefaultCityLayoutFile());
+
+/// What makes a layout unusable (sizes out of range, a district off the grid); empty when sound.
+std::string CityLayoutProblem(const CityLayout& layout);
 
 }  // namespace Vesk

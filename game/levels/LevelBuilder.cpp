@@ -9,57 +9,29 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/people/Passenger.h"
+#include "game/route/RouteMarker.h"
 #include "gameplay/BikeOnCheckpoint.h"
 
 namespace Vesk {
 
 namespace {
 
-constexpr const char* kReachedParameter = "TaxiBikeReached";
+// A passenger facing the point they wait at, which stands at the kerb.
+engine::Animator* WaitingPassenger(engine::Transform& point, engine::Vector3 at, std::uint32_t seed) {
+  engine::Vector3 to = point.position() - at;
+  to.y = 0.0f;
+  const float yaw = to.sqrMagnitude() > 1e-4f ? std::atan2(to.x, to.z) * engine::Mathf::kRad2Deg : 0.0f;
+  engine::GameObject& figure = BuildWaitingPassenger(PassengerLook::ForSeed(seed), at, yaw, &point);
+  figure.name = "WaitingPassenger";  // what scripts and the log call them
+  return figure.GetComponent<engine::Animator>();
+}
+
 // The trigger is wider than the ring, so a bike that crosses the ring always counts.
 constexpr float kTriggerSide = 9.0f;
 constexpr float kTriggerHeight = 5.0f;
-constexpr float kRingInner = 3.3f;
-constexpr float kRingOuter = 4.0f;
-
-const engine::Color kMarkerColor{1.0f, 0.78f, 0.1f, 1.0f};
-const engine::Color kPassengerColors[] = {
-    // Warm colours: the test ground's pedestrians are blue.
-    {0.85f, 0.3f, 0.3f, 1.0f}, {0.95f, 0.55f, 0.15f, 1.0f}, {0.8f, 0.4f, 0.85f, 1.0f}, {0.95f, 0.5f, 0.65f, 1.0f}};
-
-engine::GameObject& WaitingPassenger(engine::Transform& point, engine::Vector3 at, std::size_t i) {
-  auto& go = engine::GameObject::Create("WaitingPassenger", &point);
-  go.transform().SetPosition(at + engine::Vector3(0.0f, 0.9f, 0.0f));
-  go.transform().SetLocalScale({0.5f, 0.45f, 0.5f});
-  go.AddComponent<engine::MeshRenderer>(engine::Mesh::Capsule(), kPassengerColors[i % 4]);
-  auto& animator = go.AddComponent<engine::Animator>();
-  animator.AddParameter(kReachedParameter, engine::Animator::ParameterType::Bool);
-  return go;
-}
 
 }  // namespace
-
-std::shared_ptr<const engine::Mesh> RouteMarkerMesh() {
-  static const std::shared_ptr<const engine::Mesh> ring = [] {
-    constexpr int kSegments = 40;
-    constexpr float kHeight = 0.08f;
-    std::vector<engine::Vector3> vertices;
-    std::vector<std::uint32_t> indices;
-    for (int i = 0; i < kSegments; ++i) {
-      const float a0 = engine::Mathf::kPi * 2.0f * static_cast<float>(i) / kSegments;
-      const float a1 = engine::Mathf::kPi * 2.0f * static_cast<float>(i + 1) / kSegments;
-      const auto base = static_cast<std::uint32_t>(vertices.size());
-      for (float a : {a0, a1})
-        for (float r : {kRingInner, kRingOuter}) vertices.emplace_back(r * std::sin(a), kHeight, r * std::cos(a));
-      // inner0, outer0, inner1, outer1; wound so the face looks up.
-      for (std::uint32_t k : {0u, 1u, 2u, 2u, 1u, 3u}) indices.push_back(base + k);
-    }
-    auto mesh = engine::Mesh::Create(std::move(vertices), std::move(indices));
-    mesh->name = "RouteMarker";
-    return std::shared_ptr<const engine::Mesh>(std::move(mesh));
-  }();
-  return ring;
-}
 
 BuiltLevel BuildLevel(const LevelRecord& record, int number, const RouteSceneParts& parts) {
   BuiltLevel built;
@@ -91,13 +63,13 @@ BuiltLevel BuildLevel(const LevelRecord& record, int number, const RouteScenePar
     trigger.SetIsTrigger(true);
     trigger.SetCenter({0.0f, kTriggerHeight * 0.5f, 0.0f});
     trigger.SetSize({kTriggerSide, kTriggerHeight, kTriggerSide});
-    point.AddComponent<engine::MeshRenderer>(RouteMarkerMesh(), kMarkerColor);
+    DressRoutePoint(point, i % 2 == 0 ? RouteStop::PickUp : RouteStop::DropOff);
     auto& stop = point.AddComponent<BikeOnCheckpoint>();
     stop.MobileControls = parts.mobileControls;
     stop.ScreenFadeInAndOut = parts.screenFade;
     for (std::size_t j = 0; j < p.passengers.size(); ++j)
-      stop.PassangersAnimators.emplace_back(
-          WaitingPassenger(point.transform(), p.passengers[j], j).GetComponent<engine::Animator>());
+      stop.PassangersAnimators.emplace_back(WaitingPassenger(point.transform(), p.passengers[j],
+                                                             static_cast<std::uint32_t>(number * 31 + i * 7 + j)));
     // The route shows each later point when it gets there.
     point.SetActive(i == 0);
   }

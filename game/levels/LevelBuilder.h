@@ -27,11 +27,8 @@ struct BuiltLevel {
 
 /// Builds level `number` (from 1) of `record`, which has passed `LevelRecordErrors`: the level
 /// root with its start point and checkpoints, and the route root with one point per route entry
-/// (a trigger, a ring marker and the waiting passengers, each with the "TaxiBikeReached"
+/// (a trigger, its marker and the waiting passengers, each with the "TaxiBikeReached"
 /// parameter). The first point is active, the later ones wait for the route to reach them.
 BuiltLevel BuildLevel(const LevelRecord& record, int number, const RouteSceneParts& parts);
-
-/// The flat ring that marks a route point on the ground.
-std::shared_ptr<const engine::Mesh> RouteMarkerMesh();
 
 }  // namespace Vesk

@@ -1,30 +1,32 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
-#include "engine/math/Vector3.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace engine {
 class GameObject;
-class Transform;
-}  // namespace engine
+}
 
 namespace Vesk {
 
 /// What a route point is for, which sets its colour.
 enum class RouteStop : std::uint8_t { PickUp, DropOff };
 
-/// A glowing column over a route point, tall enough to be seen over the buildings from a few
-/// hundred metres, with a ring on the pavement; it breathes so it reads as alive.
+/// The look of a route point: a ring on the pavement drawn by the point's own renderer, and a
+/// glowing column with a beacon above it, tall enough to be seen over the buildings from a few
+/// hundred metres. The column follows the ring: when the stop switches the point's renderer off
+/// on arrival, the column goes too. Both breathe so the point reads as alive.
 class RouteMarker final : public engine::Behaviour {
  public:
-  engine::Ref<engine::MeshRenderer> column;
   engine::Ref<engine::MeshRenderer> ring;
-  engine::Color baseColor;
+  engine::Ref<engine::MeshRenderer> column;
+  engine::Ref<engine::MeshRenderer> beacon;
 
   void Update() override;
 
@@ -36,7 +38,10 @@ inline constexpr float kRouteMarkerHeight = 90.0f;
 
 engine::Color RouteStopColor(RouteStop kind);
 
-/// The marker's object ("Marker") under `parent`, standing at the parent's origin.
-engine::GameObject& BuildRouteMarker(engine::Transform& parent, RouteStop kind);
+/// The flat ring a route point draws on the ground, 4 m across the outside.
+std::shared_ptr<const engine::Mesh> RouteRingMesh();
+
+/// Gives `point` its ring renderer, the column and beacon under it, and the marker that ties them.
+RouteMarker& DressRoutePoint(engine::GameObject& point, RouteStop kind);
 
 }  // namespace Vesk

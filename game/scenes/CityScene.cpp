@@ -14,23 +14,8 @@
 
 namespace Vesk {
 
-namespace {
-
-CityLayout TemporaryLayout() {
-  CityLayout l;
-  l.districts = {
-      {"Old Town", "oldtown", 0, 0, 5, 4},        {"Southside Park", "park", 6, 2, 7, 3},
-      {"Market Plaza", "plaza", 8, 4, 8, 4},      {"South Docks", "harbour", 10, 6, 15, 7},
-      {"North Docks", "harbour", 0, 8, 5, 8},     {"Downtown", "towers", 6, 10, 11, 14},
-      {"Riverside Plaza", "plaza", 12, 9, 12, 9}, {"Hill Park", "park", 1, 12, 2, 13},
-  };
-  return l;
-}
-
-}  // namespace
 
 void BuildCityScene() {
-  engine::RenderSettings::Reset();
   engine::RenderSettings::fog = true;
   engine::RenderSettings::fogColor = engine::Color(0.68f, 0.8f, 0.92f, 1.0f);
   engine::RenderSettings::fogStartDistance = 150.0f;
@@ -40,20 +25,20 @@ void BuildCityScene() {
   sun.transform().SetEulerAngles({45.0f, -35.0f, 0.0f});
   sun.AddComponent<engine::Light>();
 
-  const CityPlan plan = CityPlan::Generate(TemporaryLayout());
+  const CityPlan plan = CityPlan::Generate(LoadCityLayout());
   BuildCity(plan);
 
   // A pick-up ahead of the start and a drop-off further on, until levels place their own.
   const engine::Vector3 pickUp = plan.StopPosition(8, 5, BlockSide::West);
   auto& pickUpPoint = engine::GameObject::Create("PickUp");
   pickUpPoint.transform().SetPosition(pickUp);
-  BuildRouteMarker(pickUpPoint.transform(), RouteStop::PickUp);
+  DressRoutePoint(pickUpPoint, RouteStop::PickUp);
   for (int i = 0; i < 3; ++i)
     BuildWaitingPassenger(PassengerLook::ForSeed(static_cast<std::uint32_t>(i)),
                           pickUp + engine::Vector3(0.6f, 0.0f, -1.2f + 1.2f * static_cast<float>(i)), -90.0f);
   auto& dropOff = engine::GameObject::Create("DropOff");
   dropOff.transform().SetPosition(plan.StopPosition(8, 10, BlockSide::West));
-  BuildRouteMarker(dropOff.transform(), RouteStop::DropOff);
+  DressRoutePoint(dropOff, RouteStop::DropOff);
 
   engine::Vector3 start = plan.roads().position(plan.roads().Nearest({0.0f, 0.0f, -200.0f}));
   start.y = 1.4f;

@@ -2,32 +2,30 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/people/Passenger.h"
 
 namespace Vesk {
 
-namespace {
-
-engine::GameObject& Rider(engine::Transform& group, engine::Vector3 at, engine::Color color) {
-  auto& go = engine::GameObject::Create("Rider", &group);
-  go.transform().SetLocalPosition(at);
-  go.transform().SetLocalScale({0.38f, 0.34f, 0.38f});
-  go.AddComponent<engine::MeshRenderer>(engine::Mesh::Capsule(), color);
-  return go;
-}
-
-}  // namespace
-
 PassangerOnBike& AddRiders(engine::GameObject& bike) {
   engine::Transform& root = bike.transform();
-  // Behind the seat, so the two groups read apart from the chase camera: two riders or one tall one.
-  auto& first = engine::GameObject::Create("Passangers", &root);
-  Rider(first.transform(), {-0.22f, 0.95f, -0.55f}, {0.85f, 0.3f, 0.3f, 1.0f});
-  Rider(first.transform(), {0.22f, 0.95f, -0.8f}, {0.3f, 0.6f, 0.9f, 1.0f});
-  first.SetActive(false);
-  auto& second = engine::GameObject::Create("Passangers2", &root);
-  Rider(second.transform(), {0.0f, 1.0f, -0.7f}, {0.4f, 0.8f, 0.4f, 1.0f}).transform().SetLocalScale(
-      {0.45f, 0.42f, 0.45f});
-  second.SetActive(false);
+  // Seated behind the pilot, so the two groups read apart from the chase camera: a pair, or one.
+  const char* names[2] = {"Passangers", "Passangers2"};
+  const int riders[2] = {2, 1};
+  engine::GameObject* groups[2] = {};
+  for (int g = 0; g < 2; ++g) {
+    auto& group = engine::GameObject::Create(names[g], &root);
+    group.transform().SetLocalPosition({0.0f, 0.6f, 0.0f});
+    for (int i = 0; i < riders[g]; ++i) {
+      PassengerLook look = PassengerLook::ForSeed(static_cast<std::uint32_t>(g * 2 + i + 5));
+      look.height = 1.05f;  // kept small so they sit inside the bike's outline
+      const float side = riders[g] == 1 ? 0.0f : (i == 0 ? -0.2f : 0.2f);
+      BuildSeatedPassenger(look, group.transform(), {side, 0.0f, -0.35f - 0.45f * static_cast<float>(i)});
+    }
+    group.SetActive(false);
+    groups[g] = &group;
+  }
+  auto& first = *groups[0];
+  auto& second = *groups[1];
 
   auto& arrow = engine::GameObject::Create("StopIndicationArrow", &root);
   arrow.transform().SetLocalPosition({0.0f, 2.1f, 0.2f});

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/people/Passenger.h"
+#include "game/vehicles/BikeRiders.h"
 
 namespace Vesk {
 
@@ -67,21 +67,6 @@ void AddLook(engine::Transform& root, const VehicleRecord& v, Vector3 hull) {
   }
 }
 
-// Two riders each side of the seat, facing forward; shown one group at a time by the route.
-void AddRidingGroups(engine::GameObject& vehicle, Vector3 hull, std::uint32_t seed) {
-  const char* names[2] = {"Passangers", "Passangers2"};
-  for (int g = 0; g < 2; ++g) {
-    auto& group = engine::GameObject::Create(names[g], &vehicle.transform());
-    group.transform().SetLocalPosition({0.0f, hull.y, 0.0f});
-    for (int i = 0; i < 2; ++i) {
-      PassengerLook look = PassengerLook::ForSeed(seed * 7u + static_cast<std::uint32_t>(g * 2 + i));
-      look.height = 1.05f;  // seated riders are kept small so they sit inside the bike's outline
-      BuildSeatedPassenger(look, group.transform(), {0.0f, 0.0f, -0.25f - 0.55f * static_cast<float>(i)});
-    }
-    group.SetActive(false);
-  }
-}
-
 }  // namespace
 
 std::string VehicleRecord::Problem() const {
@@ -111,7 +96,7 @@ engine::GameObject& BuildVehicle(const VehicleRecord& vehicle, engine::Vector3 p
   const BikeSettings s = HandlingOf(vehicle);
   engine::GameObject& bike = BuildBike(s, position, rotation);
   AddLook(bike.transform(), vehicle, s.bodySize);
-  AddRidingGroups(bike, s.bodySize, static_cast<std::uint32_t>(vehicle.price + static_cast<int>(vehicle.name.size())));
+  AddRiders(bike);
   return bike;
 }
 

@@ -57,8 +57,7 @@ struct VehicleCatalog {
 BikeSettings HandlingOf(const VehicleRecord& vehicle);
 
 /// Builds the vehicle: the bike with its handling, its colours and its style's parts (lights,
-/// underglow, fins or cargo box), and two riding groups of seated passengers, hidden, named
-/// "Passangers" and "Passangers2".
+/// underglow, fins or cargo box), and its riders and route arrow (`AddRiders`).
 engine::GameObject& BuildVehicle(const VehicleRecord& vehicle, engine::Vector3 position,
                                  engine::Quaternion rotation = engine::Quaternion::Identity());
 

@@ -27,6 +27,20 @@ std::string XdgDir(const char* variable, const char* fallbackUnderHome) {
 
 }  // namespace
 
+std::string Paths::AssetsDir() {
+  if (const char* env = std::getenv("SKYFARE_ASSETS"); env != nullptr && env[0] != '\0') return env;
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    std::filesystem::path dir = exe.parent_path();
+    for (int up = 0; up < 4; ++up, dir = dir.parent_path()) {
+      const std::filesystem::path candidate = dir / "assets";
+      if (std::filesystem::is_directory(candidate / "levels", ec)) return candidate.string();
+    }
+  }
+  return SKYFARE_SOURCE_ASSETS;
+}
+
 std::string Paths::HomeDir() {
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return home;

@@ -23,6 +23,10 @@ class Paths {
   static std::string ScreenshotDir();
   /// Creates `path` and its missing parents; true when it exists as a directory afterwards.
   static bool EnsureDirectory(const std::string& path);
+  /// The game's content (city layout, vehicles, levels): $SKYFARE_ASSETS when set, else an
+  /// `assets` folder (one holding `levels`) beside the executable or up to three folders above
+  /// it (an installed game, a build tree), else the source tree's. Ends without a slash.
+  static std::string AssetsDir();
   /// The user's home: $HOME when absolute, else the password database, else /tmp.
   static std::string HomeDir();
 };

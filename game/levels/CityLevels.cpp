@@ -1,0 +1,133 @@
+#include "game/levels/CityLevels.h"
+
+#include "engine/core/Paths.h"
+#include "engine/serial/JsonReader.h"
+
+namespace Vesk {
+
+namespace {
+
+using engine::Vector3;
+
+constexpr float kStartHeight = 1.4f;    // about the bike's hover height, so it settles at once
+constexpr float kCheckpointOut = 3.0f;  // m from the stop into the road: the bike pulls up there
+constexpr float kQueueSpacing = 1.1f;   // m between waiting passengers along the kerb
+constexpr float kQueueBack = 0.7f;      // m they stand back from the stop, away from the road
+
+bool SideOf(const std::string& name, BlockSide& side) {
+  static constexpr struct {
+    const char* name;
+    BlockSide side;
+  } kSides[] = {{"north", BlockSide::North}, {"east", BlockSide::East}, {"south", BlockSide::South}, {"west", BlockSide::West}};
+  for (const auto& s : kSides)
+    if (name == s.name) return side = s.side, true;
+  return false;
+}
+
+Vector3 TowardsRoad(BlockSide side) {
+  switch (side) {
+    case BlockSide::North: return {0.0f, 0.0f, 1.0f};
+    case BlockSide::South: return {0.0f, 0.0f, -1.0f};
+    case BlockSide::East: return {1.0f, 0.0f, 0.0f};
+    case BlockSide::West: return {-1.0f, 0.0f, 0.0f};
+  }
+  return {};
+}
+
+float YawTowards(Vector3 direction) {
+  // 0 faces +z, 90 faces +x.
+  if (direction.x > 0.5f) return 90.0f;
+  if (direction.x < -0.5f) return -90.0f;
+  return direction.z > 0.0f ? 0.0f : 180.0f;
+}
+
+class LevelReader {
+ public:
+  LevelReader(const CityPlan& city, const std::string& file, int level) : m_city(city), m_file(file), m_level(level) {}
+
+  [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
+    throw ContentError(m_file + ": level " + std::to_string(m_level) + ": " + field + ": " + what);
+  }
+
+  // Checks a stop and gives its side; `field` names it in errors.
+  BlockSide Side(const StopRecord& stop, const std::string& field) const {
+    const CityLayout& l = m_city.layout();
+    if (stop.blockX < 0 || stop.blockX >= l.blocksX || stop.blockZ < 0 || stop.blockZ >= l.blocksZ)
+      Fail(field, "block (" + std::to_string(stop.blockX) + ", " + std::to_string(stop.blockZ) + ") is outside the " +
+                      std::to_string(l.blocksX) + " x " + std::to_string(l.blocksZ) + " city");
+    BlockSide side{};
+    if (!SideOf(stop.side, side)) Fail(field + ".side", "expected north, east, south or west, found \"" + stop.side + "\"");
+    // The river's banks have a railing, not a street.
+    if (m_city.HasRiver() && ((side == BlockSide::North && stop.blockZ == l.riverRow - 1) ||
+                              (side == BlockSide::South && stop.blockZ == l.riverRow)))
+      Fail(field + ".side", "that side of the block faces the river, where no street runs");
+    if (stop.passengers < 0 || stop.passengers > 6) Fail(field + ".passengers", "expected 0..6");
+    return side;
+  }
+
+  LevelRecord Read(const CityLevelRecord& in) const {
+    LevelRecord out;
+    out.objective = in.objective;
+    out.secsRequireToCompleteLevel = in.timeLimit;
+    if (in.objective.empty()) Fail("objective", "empty");
+    if (in.timeLimit < 10 || in.timeLimit > 1200) Fail("timeLimit", "expected 10..1200 seconds, found " + std::to_string(in.timeLimit));
+
+    const BlockSide startSide = Side(in.start, "start");
+    out.startPoint = m_city.KerbsideRoad(in.start.blockX, in.start.blockZ, startSide);
+    out.startPoint.y = kStartHeight;
+
+    if (in.route.empty()) Fail("route", "a level needs at least one pick-up and its drop-off");
+    if (in.route.size() % 2 != 0) Fail("route", "expected pick-up and drop-off pairs, found " + std::to_string(in.route.size()) + " stops");
+    for (std::size_t i = 0; i < in.route.size(); ++i) {
+      const StopRecord& stop = in.route[i];
+      const std::string field = "route[" + std::to_string(i) + "]";
+      const BlockSide side = Side(stop, field);
+      const bool pickUp = i % 2 == 0;
+      if (pickUp && stop.passengers < 1) Fail(field + ".passengers", "a pick-up needs someone waiting");
+      if (!pickUp && stop.passengers != 0) Fail(field + ".passengers", "nobody waits at a drop-off");
+
+      const Vector3 at = m_city.StopPosition(stop.blockX, stop.blockZ, side);
+      const Vector3 road = TowardsRoad(side);
+      const Vector3 along{road.z, 0.0f, -road.x};
+      RoutePointRecord point;
+      point.position = at;
+      for (int p = 0; p < stop.passengers; ++p) {
+        const float offset = (static_cast<float>(p) - static_cast<float>(stop.passengers - 1) * 0.5f) * kQueueSpacing;
+        point.passengers.push_back(at + along * offset - road * kQueueBack);
+      }
+      out.route.push_back(std::move(point));
+      if (!pickUp) out.checkPoints.push_back({at + road * kCheckpointOut, YawTowards(road)});
+    }
+    return out;
+  }
+
+ private:
+  const CityPlan& m_city;
+  const std::string& m_file;
+  int m_level;
+};
+
+}  // namespace
+
+std::string DefaultLevelsFile() { return engine::Paths::AssetsDir() + "/levels/levels.json"; }
+
+std::vector<LevelRecord> CityLevels(const CityLevelsFile& levels, const CityPlan& city, const std::string& file,
+                                    int expectedLevels) {
+  if (static_cast<int>(levels.levels.size()) != expectedLevels)
+    throw ContentError(file + ": levels: expected " + std::to_string(expectedLevels) + " levels, found " +
+                       std::to_string(levels.levels.size()));
+  std::vector<LevelRecord> out;
+  for (std::size_t i = 0; i < levels.levels.size(); ++i) {
+    const int number = static_cast<int>(i) + 1;
+    LevelRecord record = LevelReader(city, file, number).Read(levels.levels[i]);
+    if (const auto errors = LevelRecordErrors(record, file, number); !errors.empty()) throw ContentError(errors.front());
+    out.push_back(std::move(record));
+  }
+  return out;
+}
+
+std::vector<LevelRecord> LoadCityLevels(const CityPlan& city, const std::string& file) {
+  return CityLevels(engine::JsonReader::FromFile<CityLevelsFile>(file), city, file);
+}
+
+}  // namespace Vesk
