@@ -124,10 +124,15 @@ void BikeOnCheckpoint::EndHold() {
 engine::Coroutine BikeOnCheckpoint::BikeStopOnPoint() {
   PassangerOnBike* bike = PassangerOnBike::instance.get();
   if (bike) bike->FindControls();
+  bool held = false;
   if (bike)
-    if (auto* hover = bike->HoverBikeControls.get(); hover && hover->enabled()) co_await HoldWith(*hover);
+    if (auto* hover = bike->HoverBikeControls.get(); hover && hover->enabled()) {
+      held = true;
+      co_await HoldWith(*hover);
+    }
+  // One hold per stop: a player who switches to flight after the hold must not be held again.
   bike = PassangerOnBike::instance.get();
-  if (bike)
+  if (bike && !held)
     if (auto* heli = bike->HelicopterControls.get(); heli && heli->enabled()) co_await HoldWith(*heli);
   engine::Log::Info("Controls Enabled");
 }

@@ -9,11 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/levels/LevelBuilder.h"
+#include "game/scenes/SceneKit.h"
 #include "game/scenes/TestDriveScene.h"
 #include "game/vehicles/BikeRiders.h"
 #include "gameplay/BikeCheckPointsManager.h"
@@ -54,35 +52,18 @@ std::vector<LevelRecord> RouteRecords() {
   return {first, second};
 }
 
-GameObject& UiElement(const std::string& name, engine::Transform& parent, Vector2 anchor, Vector2 position,
-                      Vector2 size) {
-  auto& go = GameObject::Create(name, &parent);
-  go.AddComponent<engine::RectTransform>().Place(anchor, position, size);
-  return go;
-}
+const Color kPanelColor{0.08f, 0.1f, 0.14f, 0.85f};
 
-engine::Text& Label(GameObject& on, const std::string& text, float fontSize, Color color = Color::White()) {
-  auto& go = GameObject::Create(on.name + "Text", &on.transform());
-  go.AddComponent<engine::RectTransform>().Stretch();
-  auto& label = go.AddComponent<engine::Text>(text);
-  label.fontSize = fontSize;
-  label.alignment = engine::TextAnchor::MiddleCenter;
-  label.color = color;
-  return label;
-}
-
-GameObject& Panel(const std::string& name, engine::Transform& canvas, Vector2 anchor, Vector2 position,
-                  Vector2 size, const std::string& text, float fontSize) {
-  auto& go = UiElement(name, canvas, anchor, position, size);
-  go.AddComponent<engine::Image>(Color(0.08f, 0.1f, 0.14f, 0.85f)).raycastTarget = false;
-  Label(go, text, fontSize);
+// A message box over the scene, hidden until its moment.
+GameObject& MessagePanel(const std::string& name, engine::Transform& canvas, Vector2 position, const std::string& text,
+                         float fontSize) {
+  auto& go = Kit::Panel({.name = name,
+                         .parent = &canvas,
+                         .layout = Kit::Layout::At({0.5f, 0.5f}, position, {520.0f, 110.0f}),
+                         .color = kPanelColor,
+                         .raycastTarget = false});
+  Kit::Label({.parent = &go.transform(), .text = text, .fontSize = fontSize});
   go.SetActive(false);
-  return go;
-}
-
-GameObject& Canvas(const char* name, int order) {
-  auto& go = GameObject::Create(name);
-  go.AddComponent<engine::Canvas>().sortingOrder = order;
   return go;
 }
 
@@ -133,49 +114,53 @@ void BuildRouteScene() {
   AddRiders(*bike);
 
   // One parent for both control sets: a stop hides whichever is up and brings back the same one.
-  auto& mobileControls = UiElement("MobileControls", hudCanvas->transform(), {0.0f, 0.0f}, {0.0f, 0.0f},
-                                   {1280.0f, 720.0f});
-  mobileControls.GetComponent<engine::RectTransform>()->Stretch();
+  auto& mobileControls = Kit::Panel({.name = "MobileControls", .parent = &hudCanvas->transform()});
   const std::vector<engine::Transform*> hud = hudCanvas->transform().children();  // a copy: reparenting edits it
   for (engine::Transform* t : hud)
     if (t->gameObject().name == "GroundControl" || t->gameObject().name == "FlyControl")
       t->SetParent(&mobileControls.transform(), false);
 
-  auto& fadeCanvas = Canvas("FadeCanvas", 5);
-  auto& fade = UiElement("ScreenFadeInAndOut", fadeCanvas.transform(), {0.0f, 0.0f}, {0.0f, 0.0f},
-                         {1280.0f, 720.0f});
-  fade.GetComponent<engine::RectTransform>()->Stretch();
-  fade.AddComponent<engine::Image>(Color(0.02f, 0.02f, 0.05f, 0.6f)).raycastTarget = false;
+  // Over the scene and its controls; the panels draw over the fade.
+  auto& fade = Kit::Panel({.name = "ScreenFadeInAndOut",
+                           .parent = &Kit::Canvas({.name = "FadeCanvas", .sortingOrder = 5}).transform(),
+                           .color = Color(0.02f, 0.02f, 0.05f, 0.6f),
+                           .raycastTarget = false});
   fade.SetActive(false);
 
-  auto& panels = Canvas("PanelCanvas", 10);
-  engine::Transform& p = panels.transform();
-  manager->AppreciationPanel = &Panel("AppreciationPanel", p, {0.5f, 0.5f}, {0.0f, 80.0f}, {520.0f, 110.0f},
-                                      "Thank you! Five stars.", 40.0f);
-  auto& tutorial = UiElement("TutorialListPanel", p, {0.5f, 1.0f}, {0.0f, -150.0f}, {640.0f, 70.0f});
-  tutorial.AddComponent<engine::Image>(Color(0.08f, 0.1f, 0.14f, 0.85f)).raycastTarget = false;
+  engine::Transform& p = Kit::Canvas({.name = "PanelCanvas", .sortingOrder = 10}).transform();
+  manager->AppreciationPanel = &MessagePanel("AppreciationPanel", p, {0.0f, 80.0f}, "Thank you! Five stars.", 40.0f);
+  auto& tutorial = Kit::Panel({.name = "TutorialListPanel",
+                               .parent = &p,
+                               .layout = Kit::Layout::At({0.5f, 1.0f}, {0.0f, -150.0f}, {640.0f, 70.0f}),
+                               .color = kPanelColor,
+                               .raycastTarget = false});
   tutorial.SetActive(false);
   manager->TutorialListPanel = &tutorial;
   const char* items[] = {"1. Follow the green arrow to the next ring", "2. Press K or FLY / DRIVE to take off",
                          "3. Bring the riders to the next ring"};
-  std::vector<engine::Ref<GameObject>*> slots = {&manager->Item1, &manager->Item2, &manager->Item3};
+  engine::Ref<GameObject>* slots[] = {&manager->Item1, &manager->Item2, &manager->Item3};
   for (int i = 0; i < 3; ++i) {
-    auto& item = UiElement("Item" + std::to_string(i + 1), tutorial.transform(), {0.0f, 0.0f}, {0.0f, 0.0f},
-                           {640.0f, 70.0f});
-    item.GetComponent<engine::RectTransform>()->Stretch();
-    Label(item, items[i], 26.0f);
+    auto& item = Kit::Panel({.name = "Item" + std::to_string(i + 1), .parent = &tutorial.transform()});
+    Kit::Label({.parent = &item.transform(), .text = items[i]});
     item.SetActive(false);
-    *slots[static_cast<std::size_t>(i)] = &item;
+    *slots[i] = &item;
   }
 
-  auto& objective = UiElement("Objective", p, {0.0f, 1.0f}, {20.0f, -20.0f}, {760.0f, 40.0f});
-  auto& objectiveText = Label(objective, "", 22.0f);
-  auto& timer = UiElement("TimerText", p, {0.5f, 1.0f}, {0.0f, -70.0f}, {200.0f, 50.0f});
-  timer.AddComponent<engine::Image>(Color(0.08f, 0.1f, 0.14f, 0.7f)).raycastTarget = false;
-  auto& timerText = Label(timer, "", 34.0f, Color(1.0f, 0.85f, 0.3f, 1.0f));
-  auto& complete = Panel("LevelCompletePanel", p, {0.5f, 0.5f}, {0.0f, -40.0f}, {520.0f, 110.0f},
-                         "Route complete!", 44.0f);
-  auto& timeUp = Panel("TimeUpPanel", p, {0.5f, 0.5f}, {0.0f, -40.0f}, {520.0f, 110.0f}, "Time up", 44.0f);
+  auto& objectiveText =
+      Kit::Label({.name = "Objective",
+                  .parent = &p,
+                  .layout = Kit::Layout::At({0.0f, 1.0f}, {20.0f, -20.0f}, {760.0f, 40.0f}),
+                  .fontSize = 22.0f,
+                  .alignment = engine::TextAnchor::MiddleLeft});
+  auto& timer = Kit::Panel({.name = "TimerText",
+                            .parent = &p,
+                            .layout = Kit::Layout::At({0.5f, 1.0f}, {0.0f, -70.0f}, {200.0f, 50.0f}),
+                            .color = Color(0.08f, 0.1f, 0.14f, 0.7f),
+                            .raycastTarget = false});
+  auto& timerText =
+      Kit::Label({.parent = &timer.transform(), .fontSize = 34.0f, .color = Color(1.0f, 0.85f, 0.3f, 1.0f)});
+  auto& complete = MessagePanel("LevelCompletePanel", p, {0.0f, -40.0f}, "Route complete!", 44.0f);
+  auto& timeUp = MessagePanel("TimeUpPanel", p, {0.0f, -40.0f}, "Time up", 44.0f);
 
   const RouteSceneParts parts{&mobileControls, &fade};
   auto& driverGo = GameObject::Create("RouteDriver");
@@ -195,6 +180,7 @@ void BuildRouteScene() {
   level.TimerText = &timerText;
   level.storeSelector = StoreSelector({bike});
 
+  // The checkpoint trigger, moved from checkpoint to checkpoint; unseen: the rings lead the way.
   auto& checkPoint = GameObject::Create("CheckPoint");
   auto& trigger = checkPoint.AddComponent<engine::BoxCollider>();
   trigger.SetIsTrigger(true);

@@ -8,9 +8,11 @@
 #include "engine/render/Light.h"
 #include "framework/GameNames.h"
 #include "game/camera/FollowCamera.h"
+#include "game/scenes/LeaveOnBack.h"
 #include "game/scenes/SceneKit.h"
 #include "game/vehicles/BikeBuilder.h"
 #include "gameplay/BikeCheckPointsManager.h"
+#include "gameplay/BikeRecovery.h"
 #include "gameplay/SavedProgress.h"
 
 namespace Vesk {
@@ -130,7 +132,12 @@ void BuildTestDriveScene() {
   follow.target = &bike.transform();
   follow.SnapToTarget();
 
-  Kit::DrivingControls(Kit::Canvas().transform());
+  auto& switcher = Kit::DrivingControls(Kit::Canvas().transform());
+  auto* recovery = bike.GetComponent<BikeRecovery>();
+  recovery->switcher = &switcher;
+  recovery->boundsHalfSize = engine::Vector2(kSlabSide, kSlabSide) * 0.5f;
+
+  GameObject::Create("LeaveOnBack").AddComponent<LeaveOnBack>();
 }
 
 void RegisterTestDriveScene() { engine::SceneManager::AddExtra(std::string(Scenes::TestDrive), BuildTestDriveScene); }

@@ -7,6 +7,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/vehicles/GroundShadow.h"
+#include "gameplay/BikeRecovery.h"
 #include "gameplay/ControlPanel.h"
 #include "gameplay/HeliRotorController.h"
 #include "gameplay/HelicopterController.h"
@@ -92,6 +93,10 @@ engine::GameObject& BuildBike(const BikeSettings& s, engine::Vector3 position, e
   auto& collider = bike.AddComponent<engine::BoxCollider>();
   collider.SetCenter(hullCentre);
   collider.SetSize(hull);
+
+  // Ahead of both controllers: a bike put back in a physics step gets their forces for its new
+  // place, not those of the place it fell from.
+  bike.AddComponent<BikeRecovery>().restHeight = s.RestHeight();
 
   auto& hover = bike.AddComponent<HoverCarControl>();
   hover.m_deadZone = s.deadZone;

@@ -43,12 +43,19 @@ struct BikeSettings {
   // Flight model.
   bool isOnGround = false;  // the bike starts hovering clear of the ground: the stick works at once
 
+  /// Metres from the ground up to the origin at rest: where the four hover pushes carry the
+  /// weight, less the points' height above the origin.
+  float RestHeight(float gravity = 9.81f) const {
+    return hoverHeight * (1.0f - mass * gravity / (4.0f * hoverForce)) - hoverPointHeight;
+  }
+
   engine::Color hullColor{0.95f, 0.72f, 0.1f, 1.0f};
   engine::Color trimColor{0.15f, 0.15f, 0.18f, 1.0f};
 };
 
 /// Builds a hover bike at `position`: rigid body and box collider, four hover points, both
-/// controllers (ground mode enabled, flight mode disabled), the control panel and two rotors.
+/// controllers (ground mode enabled, flight mode disabled), the control panel, two rotors and
+/// the recovery (the scene sets its switcher and bounds).
 /// Tagged "Player". Every field is set before the bike's components are created.
 engine::GameObject& BuildBike(const BikeSettings& settings, engine::Vector3 position,
                               engine::Quaternion rotation = engine::Quaternion::Identity());

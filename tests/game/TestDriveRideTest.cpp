@@ -8,11 +8,13 @@
 #include <random>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "framework/GameNames.h"
 #include "game/scenes/TestDriveScene.h"
+#include "gameplay/BikeRecovery.h"
 #include "gameplay/ControlSwitcher.h"
 #include "gameplay/GameplayFixture.h"
 #include "gameplay/HelicopterController.h"
@@ -296,6 +298,135 @@ TEST(Ride, InGroundModeTheFlightKeysDoNothing) {
   StepPhysics(r.w, 2 * kStepsPerSecond);
   EXPECT_FLOAT_EQ(r.heli->EngineForce(), banked);
   EXPECT_LT(r.body->velocity().magnitude(), 15.0f);
+}
+
+struct Mishap {
+  const char* name;
+  Quaternion rotation;
+  Vector3 velocity;
+  bool flying;
+  float expectedHeading;
+};
+
+// R rights the bike where it is, over the ground below it, facing the way it was going.
+TEST(Ride, TheResetKeyPutsTheBikeUprightWhereItIsFacingItsTravel) {
+  const Mishap table[] = {
+      {"upside down, nose at 30 degrees", Quaternion::Euler(0.0f, 30.0f, 180.0f), {}, false, 30.0f},
+      {"on its side, sliding sideways", Quaternion::Euler(0.0f, 0.0f, 90.0f), {8.0f, 0.0f, 0.0f}, false, 90.0f},
+      {"nose down, drifting backwards", Quaternion::Euler(80.0f, 0.0f, 0.0f), {0.0f, -2.0f, -6.0f}, false, 180.0f},
+      {"flying 30 m up, pitched, moving on", Quaternion::Euler(15.0f, -45.0f, 10.0f), {-7.0f, 0.0f, 7.0f}, true,
+       -45.0f},
+  };
+  for (const Mishap& m : table) {
+    SCOPED_TRACE(m.name);
+    RideScene r;
+    r.Place({0.0f, 1.4f, -40.0f}, 0.0f);
+    if (m.flying) {
+      r.w.input().Press(KeyCode::K);
+      StepPhysics(r.w);
+      ASSERT_FALSE(r.switcher->isHoverBikeController);
+    }
+    const Vector3 at{5.0f, m.flying ? 30.0f : 1.0f, -30.0f};
+    r.Bike().SetPositionAndRotation(at, m.rotation);
+    r.body->SetVelocity(m.velocity);
+    Physics::SyncTransforms();
+    r.w.input().Press(KeyCode::R);
+    r.w.Step();
+    EXPECT_NEAR(r.Bike().position().x, at.x, 0.5f);
+    EXPECT_NEAR(r.Bike().position().z, at.z, 0.5f);
+    EXPECT_NEAR(Mathf::DeltaAngle(m.expectedHeading, r.Heading()), 0.0f, 1.0f);
+    EXPECT_TRUE(r.switcher->isHoverBikeController);
+    EXPECT_TRUE(r.hover->enabled());
+    EXPECT_FALSE(r.heli->enabled());
+    r.fig = {};
+    r.Run(2.0f);
+    EXPECT_LT(r.fig.maxTilt, 2.0f);
+    EXPECT_GT(r.Bike().position().y, kHoverLow);
+    EXPECT_LT(r.Bike().position().y, kHoverHigh);
+    EXPECT_LT(r.body->velocity().magnitude(), 0.5f);
+  }
+}
+
+struct Escape {
+  const char* name;
+  Vector3 at;
+  float heading;
+  bool flying;
+  Input input;  // held until the bike is put back
+};
+
+// Off the edge of the ground, or below the world: back on the last ground ridden safely.
+TEST(Ride, LeavingTheWorldPutsTheBikeBackOnSafeGround) {
+  const Escape table[] = {
+      {"full throttle off the edge", {185.0f, 1.4f, 0.0f}, 90.0f, false, {3.0f, 1.0f, 0.0f}},
+      {"reversing off the edge at an angle", {-20.0f, 1.4f, -185.0f}, -20.0f, false, {6.0f, -1.0f, 0.2f}},
+      {"flying past the edge", {175.0f, 1.4f, 175.0f}, 45.0f, true, {10.0f, 1.0f, 0.0f}},
+  };
+  for (const Escape& e : table) {
+    SCOPED_TRACE(e.name);
+    RideScene r;
+    r.Place(e.at, e.heading);
+    if (e.flying) {
+      r.w.input().Press(KeyCode::K);
+      r.w.input().Hold(KeyCode::Space);
+      StepPhysics(r.w, 20);
+      r.w.input().Release(KeyCode::Space);
+    }
+    r.SetInput(e.input.throttle, e.input.steer);
+    float farthest = 0.0f;
+    bool putBack = false;
+    for (int i = 0; i < static_cast<int>(e.input.seconds * kStepsPerSecond) && !putBack; ++i) {
+      Vector3 before = r.Bike().position();
+      StepPhysics(r.w);
+      farthest = std::max({farthest, std::abs(before.x), std::abs(before.z)});
+      putBack = (r.Bike().position() - before).magnitude() > 3.0f;
+    }
+    ASSERT_TRUE(putBack);
+    r.SetInput(0.0f, 0.0f);
+    const Vector3 safe = r.hover->gameObject().GetComponent<Vesk::BikeRecovery>()->lastSafeGround();
+    r.fig = {};
+    r.Run(3.0f);
+    const Vector3 p = r.Bike().position();
+    std::printf("[ride] %-36s reached %.0f m out, back at (%.1f, %.2f, %.1f)\n", e.name, farthest, p.x, p.y, p.z);
+    EXPECT_GT(farthest, 199.0f);
+    // The key still held in the step it was put back pushes it on a little.
+    EXPECT_NEAR(p.x, safe.x, 1.5f);
+    EXPECT_NEAR(p.z, safe.z, 1.5f);
+    EXPECT_LT(std::max(std::abs(safe.x), std::abs(safe.z)), 196.0f);
+    EXPECT_GT(p.y, kHoverLow);
+    EXPECT_LT(p.y, kHoverHigh);
+    EXPECT_LT(r.fig.maxTilt, 2.0f);
+    EXPECT_TRUE(r.switcher->isHoverBikeController);
+  }
+
+  RideScene r;
+  r.Place({0.0f, 1.4f, -40.0f}, 0.0f);
+  StepPhysics(r.w, kStepsPerSecond);
+  r.Bike().SetPosition({0.0f, -30.0f, -40.0f});  // under the ground slab
+  Physics::SyncTransforms();
+  StepPhysics(r.w);
+  EXPECT_NEAR(r.Bike().position().y, 1.35f, 0.1f);
+  EXPECT_NEAR(r.Bike().position().z, -40.0f, 0.5f);
+}
+
+TEST(Ride, EscapeReturnsToTheSceneTheTestDriveWasOpenedFrom) {
+  {
+    RideScene r;  // opened directly
+    r.w.input().Press(KeyCode::Escape);
+    r.w.Step(2);
+    EXPECT_TRUE(Application::IsQuitRequested());
+    Application::ResetQuit();
+  }
+  World w;
+  w.engine().AddToBuild("Menu", [] {});
+  Vesk::RegisterTestDriveScene();
+  w.engine().LoadSceneNow("Menu");
+  w.engine().LoadSceneNow(Vesk::Scenes::TestDrive);
+  w.Step(2);
+  w.input().Press(KeyCode::Escape);
+  w.Step(2);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+  EXPECT_FALSE(Application::IsQuitRequested());
 }
 
 }  // namespace

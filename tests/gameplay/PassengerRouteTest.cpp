@@ -287,9 +287,13 @@ TEST_F(Route, TheModeSwitchIsIgnoredWhileTheBikeIsHeld) {
   // Only the current mode's controller comes back.
   EXPECT_TRUE(bike.GetComponent<HoverCarControl>()->enabled());
   EXPECT_FALSE(bike.GetComponent<HelicopterController>()->enabled());
+  // Switching once the hold is over takes effect, and the same stop does not hold the bike again.
   switcher.SwitchControl();
+  At(6.0f);
   EXPECT_TRUE(bike.GetComponent<HelicopterController>()->enabled());
   EXPECT_FALSE(bike.GetComponent<HoverCarControl>()->enabled());
+  EXPECT_FALSE(bike.GetComponent<PassangerOnBike>()->IsHeld());
+  EXPECT_EQ(w.CountLogs("Controls Enabled"), 1);
 }
 
 TEST_F(Route, PauseFreezesEveryWaitOfAStop) {

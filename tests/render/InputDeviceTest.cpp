@@ -172,6 +172,7 @@ TEST(SdlInputTest, GameControllerStickAndButtons) {
       {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::UpArrow},
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::LeftArrow},
       {SDL_CONTROLLER_BUTTON_START, KeyCode::Escape},
+      {SDL_CONTROLLER_BUTTON_BACK, KeyCode::R},
       {SDL_CONTROLLER_BUTTON_GUIDE, KeyCode::None},
   };
   for (const auto& r : rows) EXPECT_EQ(detail::KeyFromControllerButton(r.button), r.key) << r.button;

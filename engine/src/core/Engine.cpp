@@ -641,6 +641,7 @@ void Engine::ReplaceScene(const SceneEntry& entry) {
   Compact();
   // Lighting and fog belong to the scene: each one starts from the defaults, window or not.
   RenderSettings::Reset();
+  m_previousScene = m_activeScene;
   m_activeScene = Scene{entry.name, entry.buildIndex};
   BeginDeferral();
   try {
@@ -698,5 +699,6 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
   return op;
 }
 const Scene& SceneManager::GetActiveScene() { return Engine::Current().activeScene(); }
+const Scene& SceneManager::GetPreviousScene() { return Engine::Current().previousScene(); }
 
 }  // namespace engine

@@ -44,6 +44,7 @@ KeyCode KeyFromControllerButton(SDL_GameControllerButton b) {
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::LeftArrow;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::RightArrow;
     case SDL_CONTROLLER_BUTTON_START: return KeyCode::Escape;
+    case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::R;  // puts the bike back on its cushion
     default: return KeyCode::None;
   }
 }

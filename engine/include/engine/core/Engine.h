@@ -94,6 +94,7 @@ class Engine {
   void RequestLoad(std::string_view name, std::shared_ptr<AsyncOperation> async);
   void RequestLoad(int index, std::shared_ptr<AsyncOperation> async);
   const Scene& activeScene() const { return m_activeScene; }
+  const Scene& previousScene() const { return m_previousScene; }
 
   // Object model operations behind GameObject, Component and Object.
   GameObject& CreateObject(std::string name, Transform* parent, Membership membership);
@@ -161,6 +162,7 @@ class Engine {
   std::vector<SceneEntry> m_build;
   std::vector<std::unique_ptr<SceneEntry>> m_extra;
   Scene m_activeScene;
+  Scene m_previousScene;
   PendingLoad m_pendingLoad;
   double m_accumulator = 0.0;
   std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();

@@ -39,6 +39,8 @@ class SceneManager {
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   static const Scene& GetActiveScene();
+  /// The scene the active one replaced; invalid while the first scene runs.
+  static const Scene& GetPreviousScene();
 };
 
 }  // namespace engine
