@@ -26,6 +26,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/scenes/CityScene.h"
 #include "game/scenes/MenuSampleScene.h"
+#include "game/scenes/PanelsPreviewScene.h"
 #include "game/scenes/RouteScene.h"
 #include "game/scenes/TestDriveScene.h"
 
@@ -49,6 +50,7 @@ void RegisterScenes(Engine& engine) {
   Vesk::RegisterCityScene();
   Vesk::RegisterMenuSampleScene();
   Vesk::RegisterRouteScene();
+  Vesk::RegisterPanelsPreviewScene();
 }
 
 bool InBuild(const Engine& engine, std::string_view name, std::string& known) {

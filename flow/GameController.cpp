@@ -44,6 +44,7 @@ void GameController::Start() {
     route->RestartLevel = engine::Action::Bind(this, &GameController::OnClickRestart);
   levelController.StartLevel(level, engine::Action::Bind(this, &GameController::ShowlevelComplete),
                              engine::Action::Bind(this, &GameController::WatchVideo));
+  if (engine::Text* hud = hudObjectiveText.get()) hud->text = levelController.currnetLevel.objective;
   // Without a briefing nobody presses OK, yet the level must be losable.
   if (!levelDescriptionPanel) StartPlay();
 }
@@ -193,7 +194,7 @@ bool GameController::BeginLeaving() {
 
 void GameController::LoadScene(std::string_view name) {
   TimeScale(1.0f);
-  engine::SceneManager::LoadSceneAsync(name);
+  m_load = engine::SceneManager::LoadSceneAsync(name);
 }
 
 void GameController::OnClickNext() {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneManager.h"
 #include "engine/coroutine/Coroutine.h"
+#include "engine/ui/Text.h"
 #include "flow/WatchVideoAdHandler.h"
 #include "framework/SingletonScene.h"
 #include "gameplay/LevelController.h"
@@ -46,6 +49,8 @@ class GameController : public SingletonScene<GameController> {
 
   /// The complete panel's Next button: hidden on the last level, where no next one exists.
   engine::Ref<engine::GameObject> NextButton;
+  /// The HUD's line with the current objective; written at start beside the briefing's. May be absent.
+  engine::Ref<engine::Text> hudObjectiveText;
   /// The game's store page, opened when the player agrees to rate the game.
   std::string storePageUrl = "https://skyfare.example/store";
 
@@ -82,6 +87,8 @@ class GameController : public SingletonScene<GameController> {
   bool IsDecided() const { return m_outcome != Outcome::None; }
   /// The time-out prompt is open.
   bool IsPromptOpen() const;
+  /// How far the scene load this controller started has come, 0..1; 0 before any.
+  float LoadProgress() const { return m_load ? m_load->progress : 0.0f; }
 
   void Start() override;
   void Update() override;
@@ -100,6 +107,7 @@ class GameController : public SingletonScene<GameController> {
   engine::Coroutine loadingScreenThenOtherScreen();
   engine::Coroutine loadingScreenThenCurrentScreen();
 
+  std::shared_ptr<engine::AsyncOperation> m_load;
   Outcome m_outcome = Outcome::None;
   bool m_leaving = false;
   bool m_playStarted = false;

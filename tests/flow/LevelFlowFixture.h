@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,40 @@ inline constexpr engine::Vector2 Cancel{780, 250};
 
 /// Every level: 30 s, two checkpoints in a row ahead of the start.
 inline constexpr int kLevelSeconds = 30;
+
+/// The fifteen levels of `kLevelSeconds` and the bike tagged "Player", on the controller.
+inline void AddLevelsAndBike(Vesk::GameController& gc) {
+  using namespace engine;
+  auto& bike = GameObject::Create("Bike");
+  bike.SetTag("Player");
+  MakeFreeBody(bike, 100.0f);
+  bike.SetActive(false);
+  auto& trigger = GameObject::Create("CheckPoint");
+  auto& box = trigger.AddComponent<BoxCollider>();
+  box.SetIsTrigger(true);
+  box.SetSize({4, 4, 4});
+
+  Vesk::LevelController& lc = gc.levelController;
+  lc.CheckPoint = &box;
+  lc.storeSelector = Vesk::StoreSelector({&bike});
+  for (int n = 1; n <= Vesk::LevelProgress::kLevelCount; ++n) {
+    Vesk::LevelData level;
+    level.objective = "Level " + std::to_string(n);
+    level.secsRequireToCompleteLevel = kLevelSeconds;
+    auto& root = GameObject::Create(level.objective);
+    const float x = 100.0f * static_cast<float>(n);
+    auto& start = GameObject::Create("Start", &root.transform());
+    start.transform().SetPosition({x, 0, 0});
+    level.startPoint = &start.transform();
+    for (float z : {20.0f, 40.0f}) {
+      auto& cp = GameObject::Create("Checkpoint", &root.transform());
+      cp.transform().SetPosition({x, 0, z});
+      level.checkPoints.emplace_back(&cp.transform());
+    }
+    level.levelObject = &root;
+    lc.Levels.push_back(std::move(level));
+  }
+}
 
 /// The gameplay scene as the game builds it, small: the six panels with their buttons, the rate
 /// panel, the time-out prompt on a canvas above them, fifteen levels and one bike tagged "Player".
@@ -92,37 +127,10 @@ inline void BuildGamePlay(bool withBriefing) {
   gc.RateUSPanel = &rate;
   gc.videoADHandler = MakePrompt(20).handler;
 
-  auto& bike = GameObject::Create("Bike");
-  bike.SetTag("Player");
-  MakeFreeBody(bike, 100.0f);
-  bike.SetActive(false);
-  auto& trigger = GameObject::Create("CheckPoint");
-  auto& box = trigger.AddComponent<BoxCollider>();
-  box.SetIsTrigger(true);
-  box.SetSize({4, 4, 4});
-
   Vesk::LevelController& lc = gc.levelController;
-  lc.CheckPoint = &box;
   lc.TimerText = &GameObject::Create("Timer", &play.transform()).AddComponent<Text>();
   lc.levelDiscriptionText = &GameObject::Create("Objective").AddComponent<Text>();
-  lc.storeSelector = Vesk::StoreSelector({&bike});
-  for (int n = 1; n <= Vesk::LevelProgress::kLevelCount; ++n) {
-    Vesk::LevelData level;
-    level.objective = "Level " + std::to_string(n);
-    level.secsRequireToCompleteLevel = kLevelSeconds;
-    auto& root = GameObject::Create(level.objective);
-    const float x = 100.0f * static_cast<float>(n);
-    auto& start = GameObject::Create("Start", &root.transform());
-    start.transform().SetPosition({x, 0, 0});
-    level.startPoint = &start.transform();
-    for (float z : {20.0f, 40.0f}) {
-      auto& cp = GameObject::Create("Checkpoint", &root.transform());
-      cp.transform().SetPosition({x, 0, z});
-      level.checkPoints.emplace_back(&cp.transform());
-    }
-    level.levelObject = &root;
-    lc.Levels.push_back(std::move(level));
-  }
+  AddLevelsAndBike(gc);
 }
 
 /// A headless game with the gameplay scene and an empty menu scene, on the virtual clock, with a
@@ -131,12 +139,14 @@ struct LevelFlow {
   World w;
   engine::Advertising& ads = engine::Advertising::Get();
   bool withBriefing = true;
+  /// Builds the gameplay scene in place of BuildGamePlay when set.
+  std::function<void()> build;
   std::vector<std::string> opened;  // addresses handed to the browser
 
   explicit LevelFlow(engine::EngineConfig config = World::DefaultConfig()) : w(config) {
     ads.settings = {.fill = true, .loadDelay = 0.5f, .videoLength = 3.0f};
     engine::SceneManager::AddToBuild(std::string(Vesk::Scenes::Menu), [] {});
-    engine::SceneManager::AddToBuild(std::string(Vesk::Scenes::GamePlay), [this] { BuildGamePlay(withBriefing); });
+    engine::SceneManager::AddToBuild(std::string(Vesk::Scenes::GamePlay), [this] { build ? build() : BuildGamePlay(withBriefing); });
     engine::Application::SetUrlOpener([this](const std::string& url) { opened.push_back(url); });
   }
   ~LevelFlow() { engine::Application::SetUrlOpener({}); }

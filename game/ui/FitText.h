@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector2.h"
+
+namespace engine {
+class Text;
+}
+
+namespace Vesk::Ui {
+
+/// A text laid out to stay inside a box of reference units: words wrapped onto at most
+/// `maxLines` lines, and the font shrunk from `maxSize` only as far as that needs.
+struct FittedText {
+  std::string text;
+  float fontSize = 0.0f;
+};
+FittedText FitToBox(const std::string& text, float maxSize, engine::Vector2 box, int maxLines = 1);
+
+/// Keeps a label that others write at run time (an objective, a title) inside its box: when the
+/// text changes it is wrapped and its font sized by `FitToBox`. Works in reference units, so the
+/// fit holds in every window shape, as the canvas scales uniformly.
+class FitText final : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Text> label;
+  engine::Vector2 box{100.0f, 30.0f};
+  float maxSize = 26.0f;
+  int maxLines = 1;
+
+  /// Fits the label now; LateUpdate does it whenever the text was changed since.
+  void Refit();
+  void LateUpdate() override;
+
+ private:
+  std::string m_fitted;  // what the label showed after the last fit
+};
+
+/// Adds a `FitText` to the label's object and fits it at once.
+FitText& KeepInside(engine::Text& label, engine::Vector2 box, float maxSize, int maxLines = 1);
+
+}  // namespace Vesk::Ui
