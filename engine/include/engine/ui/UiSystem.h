@@ -69,6 +69,8 @@ class UiSystem final : public Subsystem {
   /// size: null when nothing is there or a raycast target with no control above it blocks it.
   /// `blocker`, when given, receives the topmost raycast target under the point.
   Selectable* HitTest(Vector2 point, Graphic** blocker = nullptr);
+  /// HitTest on the latest layout as it stands: lay out once, then test many points.
+  Selectable* HitTestLatest(Vector2 point, Graphic** blocker = nullptr) const { return Hit(point, blocker); }
 
   const std::vector<Canvas*>& canvases() const { return m_canvases; }
   const std::vector<Selectable*>& selectables() const { return m_selectables; }

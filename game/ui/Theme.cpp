@@ -1,0 +1,154 @@
+#include "game/ui/Theme.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Font.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace Vesk::Ui {
+
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+
+struct Look {
+  Color face;
+  Color ink;
+};
+
+Look LookOf(Style style) {
+  switch (style) {
+    case Style::Primary: return {Palette::Accent, Palette::Ink};
+    case Style::Secondary: return {Palette::Secondary, Palette::Text};
+    case Style::Danger: return {Palette::Danger, Palette::Text};
+    case Style::Success: return {Palette::Success, Palette::Ink};
+    case Style::Quiet: break;
+  }
+  return {Color{0.2f, 0.25f, 0.37f, 1.0f}, Palette::Text};
+}
+
+// Rest a little below full brightness, so hovering visibly lights the button up.
+engine::ColorBlock ButtonTints() {
+  engine::ColorBlock c;
+  c.normalColor = Color{0.86f, 0.86f, 0.86f, 1.0f};
+  c.highlightedColor = Color::White();
+  c.pressedColor = Color{0.6f, 0.6f, 0.6f, 1.0f};
+  c.disabledColor = Color{0.5f, 0.5f, 0.5f, 0.5f};
+  return c;
+}
+
+}  // namespace
+
+float FitFontSize(const std::string& text, float size, Vector2 box) {
+  if (text.empty() || size <= 0.0f) return size;
+  const float width = engine::Font::MeasureWidth(text, size);
+  const auto lines = static_cast<float>(1 + std::count(text.begin(), text.end(), '\n'));
+  const float height = engine::Font::LineHeight(size) * lines;
+  float scale = 1.0f;
+  if (width > box.x && width > 0.0f) scale = std::min(scale, box.x / width);
+  if (height > box.y && height > 0.0f) scale = std::min(scale, box.y / height);
+  return std::floor(size * scale);
+}
+
+engine::GameObject& Screen(engine::Transform& canvas, const std::string& name) {
+  return Kit::Panel({.name = name,
+                     .parent = &canvas,
+                     .layout = Kit::Layout::At({0.5f, 0.5f}, {}, engine::Canvas::kReferenceResolution)});
+}
+
+engine::GameObject& Backdrop(engine::Transform& parent, const std::string& name, Color color) {
+  return Kit::Panel({.name = name, .parent = &parent, .layout = Kit::Layout::Fill(), .color = color});
+}
+
+engine::GameObject& Card(engine::Transform& parent, const std::string& name, Vector2 centre, Vector2 size) {
+  auto& edge = Kit::Panel({.name = name, .parent = &parent, .layout = Kit::Layout::Centred(centre, size),
+                           .color = Palette::CardEdge});
+  // The face inset by 3 units leaves the edge as a thin frame; the children go on the card itself.
+  Kit::Panel({.name = name + "Face",
+              .parent = &edge.transform(),
+              .layout = {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {}, {-6.0f, -6.0f}},
+              .color = Palette::Card});
+  return edge;
+}
+
+engine::Text& Label(engine::Transform& parent, const std::string& name, const std::string& text,
+                    const Kit::Layout& layout, float fontSize, Color color, engine::TextAnchor alignment) {
+  // A point-anchored box knows its size here; a stretched one is sized by its parent.
+  const Vector2 box = layout.anchorMin == layout.anchorMax ? layout.size : Vector2{1e6f, 1e6f};
+  return Kit::Label({.name = name,
+                     .parent = &parent,
+                     .text = text,
+                     .layout = layout,
+                     .fontSize = FitFontSize(text, fontSize, box),
+                     .color = color,
+                     .alignment = alignment});
+}
+
+engine::Button& Button(engine::Transform& parent, const std::string& name, const std::string& caption,
+                       const Kit::Layout& layout, Style style, float fontSize) {
+  const Look look = LookOf(style);
+  const Vector2 box = layout.size - Vector2{24.0f, 12.0f};
+  engine::Button& b = Kit::Button({.name = name,
+                                   .parent = &parent,
+                                   .layout = layout,
+                                   .color = look.face,
+                                   .caption = {.text = caption,
+                                               .fontSize = FitFontSize(caption, fontSize, box),
+                                               .color = look.ink}});
+  b.colors = ButtonTints();
+  // A darker lip along the bottom gives the flat face some depth.
+  Kit::Panel({.name = name + "Lip",
+              .parent = &b.transform(),
+              .layout = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {}, {0.0f, 6.0f}},
+              .color = Color{0.0f, 0.0f, 0.0f, 0.28f},
+              .raycastTarget = false});
+  return b;
+}
+
+std::shared_ptr<engine::Sprite> SwitchSprite(bool on) {
+  constexpr int kW = 96, kH = 48;
+  auto tex = std::make_shared<engine::Texture>(kW, kH, Color{0, 0, 0, 0});
+  const Color track = on ? Palette::Success : Color{0.35f, 0.38f, 0.45f, 1.0f};
+  const float r = kH * 0.5f;
+  const float knobX = on ? kW - r : r;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+      const float cx = std::clamp(px, r, kW - r);
+      const float d = std::hypot(px - cx, py - r);
+      if (d > r) continue;
+      const float k = std::hypot(px - knobX, py - r);
+      tex->SetPixel(x, y, k < r - 5.0f ? Color::White() : track);
+    }
+  tex->Apply();
+  auto sprite = engine::Sprite::Create(tex);
+  sprite->name = on ? "switch on" : "switch off";
+  return sprite;
+}
+
+std::shared_ptr<engine::Sprite> LockSprite() {
+  constexpr int kS = 64;
+  auto tex = std::make_shared<engine::Texture>(kS, kS, Color{0, 0, 0, 0});
+  const Color body = Palette::Gold;
+  for (int y = 0; y < kS; ++y)
+    for (int x = 0; x < kS; ++x) {
+      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+      const bool inBody = px > 12 && px < 52 && py > 6 && py < 36;
+      const float ring = std::hypot(px - 32.0f, py - 36.0f);
+      const bool inShackle = py >= 36 && ring > 11.0f && ring < 18.0f;
+      const bool keyhole = std::hypot(px - 32.0f, py - 24.0f) < 4.5f || (std::abs(px - 32.0f) < 2.0f && py > 12 && py < 24);
+      if ((inBody && !keyhole) || inShackle) tex->SetPixel(x, y, body);
+    }
+  tex->Apply();
+  auto sprite = engine::Sprite::Create(tex);
+  sprite->name = "lock";
+  return sprite;
+}
+
+}  // namespace Vesk::Ui

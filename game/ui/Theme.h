@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "game/scenes/SceneKit.h"
+
+namespace engine {
+class Button;
+class Sprite;
+class Text;
+}  // namespace engine
+
+/// The look of every screen: one palette, one type scale (DejaVu Sans) and the few pieces the
+/// screens are made of, all on the scene kit. Layouts are written for the 1280x720 reference;
+/// `Screen` centres that rectangle in any window, so a panel never leaves a window of another shape.
+namespace Vesk::Ui {
+
+namespace Palette {
+inline constexpr engine::Color Night{0.05f, 0.07f, 0.13f, 1.0f};
+inline constexpr engine::Color Sky{0.16f, 0.27f, 0.45f, 1.0f};
+inline constexpr engine::Color Card{0.1f, 0.14f, 0.24f, 0.96f};
+inline constexpr engine::Color CardEdge{0.32f, 0.45f, 0.7f, 1.0f};
+inline constexpr engine::Color Dim{0.0f, 0.0f, 0.03f, 0.62f};
+inline constexpr engine::Color Accent{1.0f, 0.74f, 0.22f, 1.0f};
+inline constexpr engine::Color Secondary{0.25f, 0.42f, 0.72f, 1.0f};
+inline constexpr engine::Color Danger{0.86f, 0.33f, 0.33f, 1.0f};
+inline constexpr engine::Color Success{0.3f, 0.76f, 0.46f, 1.0f};
+inline constexpr engine::Color Ink{0.08f, 0.08f, 0.12f, 1.0f};
+inline constexpr engine::Color Text{0.95f, 0.96f, 1.0f, 1.0f};
+inline constexpr engine::Color Muted{0.68f, 0.75f, 0.88f, 1.0f};
+inline constexpr engine::Color Gold{1.0f, 0.84f, 0.32f, 1.0f};
+}  // namespace Palette
+
+namespace Type {
+inline constexpr float Display = 84.0f;
+inline constexpr float Title = 52.0f;
+inline constexpr float Heading = 38.0f;
+inline constexpr float Button = 30.0f;
+inline constexpr float Body = 26.0f;
+inline constexpr float Caption = 20.0f;
+}  // namespace Type
+
+enum class Style { Primary, Secondary, Danger, Success, Quiet };
+
+/// The font size at which `text` (one or more lines) fits `box` (reference units), at most `size`.
+float FitFontSize(const std::string& text, float size, engine::Vector2 box);
+
+/// The 1280x720 reference rectangle centred in the canvas: every screen's layouts start here.
+engine::GameObject& Screen(engine::Transform& canvas, const std::string& name);
+/// A full-window backdrop that takes every press, so a modal's screen is the only one reachable.
+engine::GameObject& Backdrop(engine::Transform& parent, const std::string& name,
+                             engine::Color color = Palette::Dim);
+/// A card with a lighter edge, centred at `centre` of its parent.
+engine::GameObject& Card(engine::Transform& parent, const std::string& name, engine::Vector2 centre,
+                         engine::Vector2 size);
+/// A label whose font shrinks until the text fits its box.
+engine::Text& Label(engine::Transform& parent, const std::string& name, const std::string& text,
+                    const Kit::Layout& layout, float fontSize, engine::Color color = Palette::Text,
+                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+/// A large button with hover and pressed tints and a caption that fits it.
+engine::Button& Button(engine::Transform& parent, const std::string& name, const std::string& caption,
+                       const Kit::Layout& layout, Style style = Style::Primary, float fontSize = Type::Button);
+
+/// Procedural sprites: a switch drawn on or off, and a padlock.
+std::shared_ptr<engine::Sprite> SwitchSprite(bool on);
+std::shared_ptr<engine::Sprite> LockSprite();
+
+}  // namespace Vesk::Ui
