@@ -1,37 +1,73 @@
 #include "game/camera/FollowCamera.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace Vesk {
 
-engine::Vector3 FollowCamera::WantedPosition(const engine::Transform& t) const {
-  engine::Vector3 flat = t.forward();
-  flat.y = 0.0f;
-  // Pointing straight up or down the bike has no heading: keep looking from behind world +z.
-  flat = flat.sqrMagnitude() > 1e-4f ? flat.normalized() : engine::Vector3::Forward();
-  return t.position() - flat * distance + engine::Vector3::Up() * height;
-}
+namespace {
+
+// Below this much horizontal nose (pointing almost straight up or down) the heading is kept.
+constexpr float kMinFlatNose = 0.1f;
+
+float CatchUp(float rate, float dt) { return 1.0f - engine::Mathf::Exp(-rate * dt); }
+
+}  // namespace
 
 void FollowCamera::SnapToTarget() {
-  engine::Transform* t = target.get();
-  if (!t) return;
-  transform().SetPosition(WantedPosition(*t));
-  transform().LookAt(t->position() + engine::Vector3::Up() * lookHeight);
+  if (engine::Transform* t = target.get()) Place(*t, 0.0f, true);
 }
 
 void FollowCamera::LateUpdate() {
-  engine::Transform* t = target.get();
-  if (!t) return;
-  float dt = engine::Time::DeltaTime();
-  float moveFraction = 1.0f - engine::Mathf::Exp(-positionDamping * dt);
-  float turnFraction = 1.0f - engine::Mathf::Exp(-rotationDamping * dt);
-  transform().SetPosition(engine::Vector3::Lerp(transform().position(), WantedPosition(*t), moveFraction));
-  engine::Vector3 look = t->position() + engine::Vector3::Up() * lookHeight - transform().position();
-  // Blend the view direction, not the rotation: a slerp between two level rotations can roll.
-  engine::Vector3 dir = engine::Vector3::Lerp(transform().forward(), look.normalized(), turnFraction);
-  if (dir.sqrMagnitude() > 1e-8f) transform().SetRotation(engine::Quaternion::LookRotation(dir, engine::Vector3::Up()));
+  if (engine::Transform* t = target.get()) Place(*t, engine::Time::DeltaTime(), false);
+}
+
+void FollowCamera::Place(const engine::Transform& t, float dt, bool snap) {
+  using engine::Vector3;
+  if (m_bodyOf != &t) {
+    m_bodyOf = &t;
+    m_body = t.gameObject().GetComponent<engine::Rigidbody>();
+  }
+
+  const Vector3 nose = t.forward();
+  if (std::sqrt(nose.x * nose.x + nose.z * nose.z) > kMinFlatNose) {
+    const float wanted = std::atan2(nose.x, nose.z) * engine::Mathf::kRad2Deg;
+    m_yaw = snap ? wanted : engine::Mathf::LerpAngle(m_yaw, wanted, CatchUp(headingDamping, dt));
+  }
+  const float yaw = m_yaw * engine::Mathf::kDeg2Rad;
+  const Vector3 behind{-std::sin(yaw), 0.0f, -std::cos(yaw)};
+
+  const engine::Rigidbody* body = m_body.get();
+  const Vector3 wantedLead = body ? Vector3::ClampMagnitude(body->velocity() * leadTime, maxLead) : Vector3::Zero();
+  m_lead = snap ? wantedLead : Vector3::Lerp(m_lead, wantedLead, CatchUp(leadDamping, dt));
+
+  // The boom runs from the target's origin, which lies on or in its own collider: the sweep
+  // passes out of what it starts in, so the target never blocks its own camera.
+  const Vector3 anchor = t.position();
+  const Vector3 boom = behind * distance + Vector3::Up() * height;
+  const float full = boom.magnitude();
+  const Vector3 along = boom / full;
+  float allowed = full;
+  if (auto hit = engine::Physics::SphereCast(anchor, collisionRadius, along, full, collisionMask))
+    allowed = hit->distance;
+  m_boom = snap || m_boom < 0.0f || allowed < m_boom ? allowed
+                                                     : engine::Mathf::Lerp(m_boom, allowed, CatchUp(pullOutDamping, dt));
+  const Vector3 position = anchor + along * m_boom;
+
+  // Pulled in close, the lead shrinks with the boom so the target stays in the middle.
+  const float near = m_boom / full;
+  const Vector3 look = anchor + Vector3::Up() * (lookHeight * near) + m_lead * near - position;
+  transform().SetPosition(position);
+  // Straight down or up there is no heading to keep level with: keep the last rotation.
+  if (look.x * look.x + look.z * look.z > 1e-6f * look.sqrMagnitude())
+    transform().SetRotation(engine::Quaternion::LookRotation(look, Vector3::Up()));
 }
 
 }  // namespace Vesk

@@ -4,11 +4,19 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/LayerMask.h"
+
+namespace engine {
+class Rigidbody;
+}
 
 namespace Vesk {
 
-/// Trails a target from behind and above, looking a little over it. Follows the target's
-/// heading only, so the view does not rock with the bike's pitch and roll.
+/// Trails a target from behind and above, looking a little over it and a little ahead along its
+/// travel. The camera keeps its place relative to the target however fast the target moves, so
+/// a climb, dive or fall never leaves it behind; only turns of the heading are eased. It follows
+/// the heading alone and looks with the world's up, so it never rolls or pitches with the bike.
+/// A sphere swept from the target to the camera's place pulls the camera in front of walls.
 class FollowCamera : public engine::Behaviour {
  public:
   engine::Ref<engine::Transform> target;
@@ -18,16 +26,36 @@ class FollowCamera : public engine::Behaviour {
   float height = 2.8f;
   /// Metres above the target that the camera looks at.
   float lookHeight = 1.0f;
-  /// Fraction of the way to the wanted place covered per second (exponential catch-up).
-  float positionDamping = 6.0f;
-  float rotationDamping = 8.0f;
+  /// Seconds of the target's velocity the view looks ahead, up to `maxLead` metres: enough to
+  /// show where it is going while it stays well inside the view.
+  float leadTime = 0.12f;
+  float maxLead = 2.0f;
+  /// Rates (per second) of the exponential catch-up of the heading, the lead, and the way back
+  /// out after a wall pulled the camera in (pulling in is immediate).
+  float headingDamping = 5.0f;
+  float leadDamping = 4.0f;
+  float pullOutDamping = 3.0f;
+  /// Radius of the swept sphere: the camera stays this far from walls, enough to keep the corners
+  /// of the near plane out of them.
+  float collisionRadius = 0.45f;
+  /// What the camera is kept out of. People are short enough to look over.
+  int collisionMask = ~engine::LayerMask::GetMask("Characters");
 
   /// Puts the camera at its wanted place at once (scene start, teleports).
   void SnapToTarget();
   void LateUpdate() override;
 
+  /// Metres from the target to the camera allowed by walls now; the full boom when nothing is near.
+  float boomLength() const { return m_boom; }
+
  private:
-  engine::Vector3 WantedPosition(const engine::Transform& t) const;
+  void Place(const engine::Transform& t, float dt, bool snap);
+
+  engine::Ref<engine::Rigidbody> m_body;
+  const engine::Transform* m_bodyOf = nullptr;
+  float m_yaw = 0.0f;
+  engine::Vector3 m_lead;
+  float m_boom = -1.0f;
 };
 
 }  // namespace Vesk

@@ -148,6 +148,69 @@ TEST(PhysicsQuery, RaycastCasesAsATable) {
   EXPECT_EQ(hit.rigidbody.get(), &rigBody) << "a child collider reports its body";
 }
 
+// A sphere of radius 0.5 swept through the same kind of scene: it stops where its surface
+// first touches, catches what a ray along its centre would pass, and leaves what it starts in.
+TEST(PhysicsQuery, SphereCastCasesAsATable) {
+  World w;
+  Ground(w);
+  StaticBox(w, "Wall", {5, 1, 0}, {1, 2, 2});           // faces x = 4.5
+  StaticBox(w, "Ledge", {0, 1.8f, 5}, {2, 1, 1});       // underside at y = 1.3
+  StaticBox(w, "Shell", {0, 1, -5}, {2, 2, 2});         // a cast from its middle
+  StaticBox(w, "Zone", {-5, 1, 0}, {2, 2, 2}, true);
+  Ball(w, "Ball", {20, 3, 0});
+  GameObject& pole = StaticBox(w, "Pole", {-5, 1, 5}, {0.2f, 2, 0.2f});
+  pole.SetLayer(LayerMask::NameToLayer("Characters"));
+
+  struct Row {
+    const char* what;
+    Vector3 origin;
+    Vector3 direction;
+    float maxDistance;
+    int mask;
+    QueryTriggerInteraction triggers;
+    const char* expected;
+    float distance;  // of the sphere's centre
+  };
+  const float inf = Physics::kInfinity;
+  const auto ignore = QueryTriggerInteraction::Ignore;
+  const Row rows[] = {
+      {"stops with its surface on the wall", {0, 1, 0}, {1, 0, 0}, inf, -1, ignore, "Wall", 4},
+      {"down onto the ground plane", {10, 5, 0}, {0, -3, 0}, inf, -1, ignore, "Ground", 4.5f},
+      // Its top meets the ledge's lower edge 0.3 above its centre: 0.4 short of the face.
+      {"grazes a ledge a ray along its centre passes under", {0, 1, 0}, {0, 0, 1}, inf, -1, ignore, "Ledge", 4.1f},
+      {"too short to reach", {0, 1, 0}, {1, 0, 0}, 3.9f, -1, ignore, nullptr, 0},
+      {"starting inside a box goes out through it", {0, 1, -5}, {1, 0, 0}, 20.0f, -1, ignore, nullptr, 0},
+      {"starting inside a box, on to what lies beyond", {0, 1, -5}, {0, 0, 1}, inf, -1, ignore, "Ledge", 9.1f},
+      {"triggers are ignored by default", {-8, 1, 0}, {1, 0, 0}, 5.0f, -1, ignore, nullptr, 0},
+      {"triggers on request", {-8, 1, 0}, {1, 0, 0}, 5.0f, -1, QueryTriggerInteraction::Collide, "Zone", 1.5f},
+      {"a body's collider reports its body", {20, 10, 0}, {0, -1, 0}, inf, -1, ignore, "Ball", 6},
+      {"a masked layer is passed", {-8, 1, 5}, {1, 0, 0}, 6.0f, ~LayerMask::GetMask("Characters"), ignore, nullptr, 0},
+      {"an unmasked layer is hit", {-8, 1, 5}, {1, 0, 0}, 6.0f, -1, ignore, "Pole", 2.4f},
+      {"zero direction", {0, 1, 0}, {0, 0, 0}, inf, -1, ignore, nullptr, 0},
+      {"zero distance", {0, 1, 0}, {1, 0, 0}, 0.0f, -1, ignore, nullptr, 0},
+      {"NaN direction", {0, 1, 0}, {std::nanf(""), 0, 0}, inf, -1, ignore, nullptr, 0},
+  };
+  for (const Row& row : rows) {
+    auto hit = Physics::SphereCast(row.origin, 0.5f, row.direction, row.maxDistance, row.mask, row.triggers);
+    if (!row.expected) {
+      EXPECT_FALSE(hit) << row.what << ": hit " << (hit ? hit->collider->gameObject().name : "");
+      continue;
+    }
+    ASSERT_TRUE(hit) << row.what;
+    EXPECT_EQ(hit->collider->gameObject().name, row.expected) << row.what;
+    // Bullet rounds box edges by its 4 cm margin.
+    EXPECT_NEAR(hit->distance, row.distance, 0.03f) << row.what;
+    const Vector3 centre = row.origin + row.direction.normalized() * hit->distance;
+    EXPECT_NEAR((hit->point - centre).magnitude(), 0.5f, 0.01f) << row.what << ": the point is on the sphere";
+    EXPECT_LT(Vector3::Dot(hit->normal, row.direction.normalized()), 0.0f) << row.what;
+  }
+  auto ball = Physics::SphereCast({20, 10, 0}, 0.5f, Vector3::Down());
+  ASSERT_TRUE(ball);
+  EXPECT_EQ(ball->rigidbody.get(), GameObject::Find("Ball")->GetComponent<Rigidbody>());
+  for (float radius : {0.0f, -1.0f, std::nanf("")})
+    EXPECT_FALSE(Physics::SphereCast({0, 1, 0}, radius, {1, 0, 0})) << radius;
+}
+
 TEST(PhysicsQuery, OverlapSphereFindsExactlyTheCollidersWithinTheRadius) {
   World w;
   // Unit spheres of radius 0.5 around a query of radius 2 at the origin: centres within 2.5 touch.

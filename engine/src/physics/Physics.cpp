@@ -52,6 +52,14 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   return queries && queries->Raycast(origin, direction, maxDistance, layerMask, triggers, &hit);
 }
 
+std::optional<RaycastHit> Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                                              int layerMask, QueryTriggerInteraction triggers) {
+  detail::WorldQuery* queries = CurrentQueries();
+  RaycastHit hit;
+  if (queries && queries->SphereCast(origin, radius, direction, maxDistance, layerMask, triggers, &hit)) return hit;
+  return std::nullopt;
+}
+
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask,
                                               QueryTriggerInteraction triggers) {
   std::vector<Collider*> results;

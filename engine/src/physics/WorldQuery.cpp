@@ -129,12 +129,51 @@ struct NearestRay {
   btVector3 hitNormal{0, 0, 0};
 };
 
+/// Keeps the nearest hit of a swept sphere on a collider that passes the filter and that the
+/// sphere did not overlap where it started.
+struct NearestSweep final : btCollisionWorld::ConvexResultCallback {
+  NearestSweep(int mask, QueryTriggerInteraction hitTriggers, const std::vector<Collider*>& startOverlaps)
+      : layerMask(mask), triggers(hitTriggers), skipped(&startOverlaps) {}
+
+  bool Wanted(const ColliderProxy* p) const {
+    return p && PassesFilter(*p, layerMask, triggers) &&
+           std::find(skipped->begin(), skipped->end(), p->collider) == skipped->end();
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object->getUserIndex() == kBodyObject) return true;  // its children are sorted out per hit
+    return object->getUserIndex() == kColliderObject && Wanted(QueryProxy(*object, -1));
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    // A body's compound names the child it met in the triangle index.
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderProxy* p = QueryProxy(*r.m_hitCollisionObject, child);
+    if (!Wanted(p) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    hit = p;
+    point = r.m_hitPointLocal;  // Bullet reports the point in world space here
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return m_closestHitFraction;
+  }
+
+  int layerMask;
+  QueryTriggerInteraction triggers;
+  const std::vector<Collider*>* skipped;
+  ColliderProxy* hit = nullptr;
+  btVector3 point{0, 0, 0};
+  btVector3 normal{0, 0, 0};
+};
+
 }  // namespace
 
 WorldQuery::WorldQuery(btCollisionWorld& world, btDbvtBroadphase& broadphase)
     : m_world(&world), m_broadphase(&broadphase), m_sphere(1.0f) {
   m_probe.setCollisionShape(&m_sphere);
   m_stack.reserve(128);
+  m_startOverlaps.reserve(16);
 }
 
 bool WorldQuery::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
@@ -185,6 +224,33 @@ int WorldQuery::OverlapSphere(Vector3 center, float radius, int layerMask, Query
             [](const Collider* a, const Collider* b) { return a->creationOrder() < b->creationOrder(); });
   results.erase(std::unique(results.begin(), results.end()), results.end());
   return static_cast<int>(results.size());
+}
+
+bool WorldQuery::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, int layerMask,
+                            QueryTriggerInteraction triggers, RaycastHit* hit) {
+  if (!IsFinite(origin) || !IsFinite(direction) || !std::isfinite(radius) || std::isnan(maxDistance)) return false;
+  if (!(radius > 0.0f)) return false;
+  const float length = direction.magnitude();
+  if (length < 1e-6f) return false;
+  const float distance = std::min(maxDistance, Physics::kMaxRayDistance);
+  if (!(distance > 0.0f)) return false;
+  const Vector3 unit = direction / length;
+
+  OverlapSphere(origin, radius, layerMask, triggers, m_startOverlaps);
+  m_sphere.setUnscaledRadius(radius);
+  NearestSweep sweep(layerMask, triggers, m_startOverlaps);
+  const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+  const btTransform to(btQuaternion::getIdentity(), ToBt(origin + unit * distance));
+  m_world->convexSweepTest(&m_sphere, from, to, sweep);
+  if (!sweep.hit) return false;
+  if (hit) {
+    hit->distance = sweep.m_closestHitFraction * distance;
+    hit->point = FromBt(sweep.point);
+    hit->normal = sweep.normal.length2() > 0.0f ? FromBt(sweep.normal.normalized()) : Vector3::Zero();
+    hit->collider = sweep.hit->collider;
+    hit->rigidbody = sweep.hit->body ? sweep.hit->body->rigidbody : nullptr;
+  }
+  return true;
 }
 
 }  // namespace engine::detail

@@ -10,7 +10,7 @@
 
 namespace engine::detail {
 
-/// Rays and sphere overlaps against a Bullet world, filtered by layer and trigger flag.
+/// Rays, sphere casts and sphere overlaps against a Bullet world, filtered by layer and trigger flag.
 class WorldQuery {
  public:
   WorldQuery(btCollisionWorld& world, btDbvtBroadphase& broadphase);
@@ -22,6 +22,10 @@ class WorldQuery {
   /// Fills `results` (cleared first) in creation order, each collider once.
   int OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction triggers,
                     std::vector<Collider*>& results);
+  /// The nearest collider a sphere meets moving from `origin`; those it overlaps at the start
+  /// are passed through.
+  bool SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, int layerMask,
+                  QueryTriggerInteraction triggers, RaycastHit* hit);
 
  private:
   btCollisionWorld* m_world;
@@ -30,6 +34,7 @@ class WorldQuery {
   std::vector<const btDbvtNode*> m_stack;
   btSphereShape m_sphere;
   btCollisionObject m_probe;  // never added to the world
+  std::vector<Collider*> m_startOverlaps;
 };
 
 }  // namespace engine::detail

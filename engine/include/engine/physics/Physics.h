@@ -39,6 +39,16 @@ class Physics {
                       int layerMask = LayerMask::kEverything,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
 
+  /// The closest collider a sphere of `radius` meets when it moves from `origin` along `direction`
+  /// for up to `maxDistance`: `distance` is how far its centre got, `point` where it touched.
+  /// Colliders the sphere overlaps where it starts are not hit (a camera casting from inside
+  /// its target passes out of it). Layers, triggers and bad input as for rays; a radius that is
+  /// not positive finds nothing.
+  static std::optional<RaycastHit> SphereCast(
+      Vector3 origin, float radius, Vector3 direction, float maxDistance = kInfinity,
+      int layerMask = LayerMask::kEverything,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+
   /// The colliders that touch or overlap the sphere, on the layers in `layerMask`, each once, in
   /// creation order (`Collider::creationOrder`). Triggers are included unless asked otherwise.
   static std::vector<Collider*> OverlapSphere(
