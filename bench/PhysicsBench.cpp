@@ -14,12 +14,12 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/scenes/SceneKit.h"
-#include "physics/BulletBaseline.h"
+#include "BulletBaseline.h"
 
 using engine::GameObject;
 using engine::Vector3;
-using engine::detail::BulletAllocationCount;
-using engine::detail::CityLayout;
+using skyfare::bench::BulletAllocationCount;
+using skyfare::bench::CityLayout;
 
 namespace {
 
@@ -111,7 +111,7 @@ class WrappedCity {
 
 template <class F>
 void ReportAllocations(benchmark::State& state, F&& run) {
-  engine::detail::CountBulletAllocations();
+  skyfare::bench::CountBulletAllocations();
   const std::uint64_t news = skyfare::bench::AllocationCount();
   const std::uint64_t bullet = BulletAllocationCount();
   run();
@@ -122,8 +122,8 @@ void ReportAllocations(benchmark::State& state, F&& run) {
 
 void BM_BulletCityStep(benchmark::State& state) {
   const int triggers = static_cast<int>(state.range(0));
-  engine::detail::CountBulletAllocations();
-  engine::detail::BulletBaseline raw(engine::detail::MakeCity(kBuildings, triggers));
+  skyfare::bench::CountBulletAllocations();
+  skyfare::bench::BulletBaseline raw(skyfare::bench::MakeCity(kBuildings, triggers));
   for (int i = 0; i < kWarmUpSteps; ++i) raw.Step(kStep);
   ReportAllocations(state, [&] {
     for (auto _ : state) raw.Step(kStep);
@@ -135,8 +135,8 @@ BENCHMARK(BM_BulletCityStep)->Arg(0)->Arg(kTriggers)->ArgName("triggers");
 
 void BM_PhysicsWorldCityStep(benchmark::State& state) {
   const int triggers = static_cast<int>(state.range(0));
-  engine::detail::CountBulletAllocations();
-  WrappedCity city(engine::detail::MakeCity(kBuildings, triggers), false);
+  skyfare::bench::CountBulletAllocations();
+  WrappedCity city(skyfare::bench::MakeCity(kBuildings, triggers), false);
   for (int i = 0; i < kWarmUpSteps; ++i) city.Step();
   ReportAllocations(state, [&] {
     for (auto _ : state) city.Step();
@@ -151,9 +151,9 @@ BENCHMARK(BM_PhysicsWorldCityStep)->Arg(0)->Arg(kTriggers)->ArgName("triggers");
 // ratio come from the same moments of the same run.
 void BM_PhysicsWorldVsBullet(benchmark::State& state) {
   const int triggers = static_cast<int>(state.range(0));
-  engine::detail::CountBulletAllocations();
-  const CityLayout layout = engine::detail::MakeCity(kBuildings, triggers);
-  engine::detail::BulletBaseline raw(layout);
+  skyfare::bench::CountBulletAllocations();
+  const CityLayout layout = skyfare::bench::MakeCity(kBuildings, triggers);
+  skyfare::bench::BulletBaseline raw(layout);
   WrappedCity city(layout, false);
   for (int i = 0; i < kWarmUpSteps; ++i) {
     raw.Step(kStep);
@@ -189,8 +189,8 @@ BENCHMARK(BM_PhysicsWorldVsBullet)->Arg(0)->Arg(kTriggers)->ArgName("triggers");
 
 // A whole engine frame of the same city: the step above plus the frame loop around it.
 void BM_EngineFrameCity(benchmark::State& state) {
-  engine::detail::CountBulletAllocations();
-  WrappedCity city(engine::detail::MakeCity(kBuildings, kTriggers), true);
+  skyfare::bench::CountBulletAllocations();
+  WrappedCity city(skyfare::bench::MakeCity(kBuildings, kTriggers), true);
   for (int i = 0; i < kWarmUpSteps; ++i) city.Frame();
   ReportAllocations(state, [&] {
     for (auto _ : state) city.Frame();
@@ -204,7 +204,7 @@ BENCHMARK(BM_EngineFrameCity);
 void BM_RaycastBoxVsPlane(benchmark::State& state) {
   constexpr int kRays = 256;
   constexpr float kLength = 2.0f;
-  CityLayout layout = engine::detail::MakeCity(kBuildings, 0);
+  CityLayout layout = skyfare::bench::MakeCity(kBuildings, 0);
   layout.bodyStart = {-50.0f, 1.0f, -50.0f};  // out of the way of the street rays
   WrappedCity city(layout, false);
   // Steps let the broadphase settle its tree as it does in play.

@@ -18,9 +18,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/scenes/SceneKit.h"
-#include "render/gl/GlRenderer.h"
-#include "render/gl/GlUtil.h"
-#include "render/gl/UiPass.h"
+#include "gl/GlRenderer.h"
+#include "gl/GlUtil.h"
+#include "gl/UiPass.h"
 
 namespace {
 

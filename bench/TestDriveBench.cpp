@@ -10,7 +10,7 @@
 #include "engine/platform/Window.h"
 #include "framework/GameNames.h"
 #include "game/scenes/TestDriveScene.h"
-#include "render/gl/GlRenderer.h"
+#include "gl/GlRenderer.h"
 
 namespace {
 

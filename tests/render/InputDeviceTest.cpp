@@ -10,7 +10,7 @@
 #include "engine/render/Screen.h"
 #include "platform/SdlInput.h"
 #include "platform/SdlKeyMap.h"
-#include "render/gl/GlRenderer.h"
+#include "gl/GlRenderer.h"
 #include "support/TempDir.h"
 #include "support/World.h"
 

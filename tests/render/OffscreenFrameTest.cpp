@@ -16,7 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
-#include "render/gl/GlRenderer.h"
+#include "gl/GlRenderer.h"
 #include "support/TempDir.h"
 #include "support/World.h"
 

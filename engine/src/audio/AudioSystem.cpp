@@ -5,6 +5,7 @@
 
 #include "AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 

@@ -17,8 +17,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/render/Screen.h"
-#include "render/gl/DriverAllocations.h"
-#include "render/gl/GlRenderer.h"
+#include "gl/DriverAllocations.h"
+#include "gl/GlRenderer.h"
 
 namespace engine {
 

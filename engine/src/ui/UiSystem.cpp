@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/GuardedCall.h"
+#include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/BoxCollider2D.h"

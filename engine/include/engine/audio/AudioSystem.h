@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Subsystem.h"
 
 namespace engine {
+
+class Engine;
 
 class AudioSource;
 

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Subsystem.h"
 #include "engine/core/Time.h"
 #include "engine/coroutine/Scheduler.h"
 #include "engine/input/Input.h"
@@ -19,21 +20,6 @@
 namespace engine {
 
 class KeyValueStore;
-
-/// A part of the engine that takes part in the frame (physics, rendering, audio).
-/// Subsystems are created on first use and destroyed after every game object.
-class Subsystem {
- public:
-  virtual ~Subsystem() = default;
-  /// Right after input is polled, before any Start or Update (UI pointer events).
-  virtual void AfterInput() {}
-  /// After FixedUpdate of the components, once per fixed step.
-  virtual void FixedStep(float /*dt*/) {}
-  /// After LateUpdate.
-  virtual void Render() {}
-  /// Before the objects of the active scene are destroyed by a scene load.
-  virtual void BeforeSceneUnload() {}
-};
 
 struct EngineConfig {
   /// Virtual clock: every `Frame()` lasts `frameTime` seconds, whatever the wall says. Off, `Frame()`

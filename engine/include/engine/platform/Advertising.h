@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Delegate.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Subsystem.h"
 #include "engine/core/Ref.h"
 
 namespace engine {

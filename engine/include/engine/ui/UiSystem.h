@@ -5,7 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Subsystem.h"
+#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/input/Input.h"
 #include "engine/math/Rect.h"
@@ -14,6 +15,8 @@
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
+
+class Engine;
 
 class BoxCollider2D;
 class Canvas;

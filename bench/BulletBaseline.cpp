@@ -1,4 +1,4 @@
-#include "physics/BulletBaseline.h"
+#include "BulletBaseline.h"
 
 #include <LinearMath/btAlignedAllocator.h>
 
@@ -7,7 +7,11 @@
 
 #include "physics/BulletMath.h"
 
-namespace engine::detail {
+namespace skyfare::bench {
+
+using engine::Vector3;
+using engine::detail::FromBt;
+using engine::detail::ToBt;
 
 namespace {
 
@@ -169,4 +173,4 @@ Vector3 BulletBaseline::bodyPosition() const { return FromBt(m_impl->body->getWo
 
 int BulletBaseline::triggerOverlaps() const { return m_impl->overlaps; }
 
-}  // namespace engine::detail
+}  // namespace skyfare::bench

@@ -7,23 +7,23 @@
 
 #include "engine/math/Vector3.h"
 
-namespace engine::detail {
+namespace skyfare::bench {
 
 /// The benchmark's scene: a static city of boxes on a ground plane, some trigger volumes and
 /// one hovering body with four downward rays.
 struct CityLayout {
   struct Box {
-    Vector3 center;
-    Vector3 size;
+    engine::Vector3 center;
+    engine::Vector3 size;
   };
   std::vector<Box> buildings;
   std::vector<Box> triggers;
-  Vector3 bodyStart;
-  Vector3 bodySize{1.0f, 0.4f, 2.0f};
+  engine::Vector3 bodyStart;
+  engine::Vector3 bodySize{1.0f, 0.4f, 2.0f};
   float mass = 70.0f;
   float drag = 3.0f;
   float angularDrag = 4.0f;
-  std::array<Vector3, 4> hoverPoints{};  // in the body's frame
+  std::array<engine::Vector3, 4> hoverPoints{};  // in the body's frame
   float hoverForce = 400.0f;             // per point, at distance 0
   float hoverHeight = 2.0f;              // ray length; the force falls to 0 there
 };
@@ -33,7 +33,7 @@ struct CityLayout {
 CityLayout MakeCity(int buildings, int triggers);
 
 /// The same scene and the same per-step work in Bullet alone, for the benchmark to measure the
-/// wrapper against. Bullet stays private to the engine: callers see no Bullet type.
+/// engine's wrapper against. Bullet stays behind this header: the benchmarks see no Bullet type.
 class BulletBaseline {
  public:
   explicit BulletBaseline(const CityLayout& layout);
@@ -43,7 +43,7 @@ class BulletBaseline {
 
   /// Four rays, four forces, one step of dt, drag, and a scan of the trigger pairs.
   void Step(float dt);
-  Vector3 bodyPosition() const;
+  engine::Vector3 bodyPosition() const;
   int triggerOverlaps() const;
 
  private:
@@ -55,4 +55,4 @@ class BulletBaseline {
 void CountBulletAllocations();
 std::uint64_t BulletAllocationCount();
 
-}  // namespace engine::detail
+}  // namespace skyfare::bench
