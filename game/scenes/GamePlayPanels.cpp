@@ -314,10 +314,11 @@ void RoutePanels(GamePlayPanels& p, Transform& canvas, const GamePlayPanelsDef& 
     go.SetActive(false);
     return go;
   };
-  auto& thanks = toast("AppreciationPanel", 200.0f, {560.0f, 96.0f});
+  // Below the HUD's top row.
+  auto& thanks = toast("AppreciationPanel", 220.0f, {560.0f, 96.0f});
   FillLabel(thanks.transform(), "AppreciationText", "Thanks for the ride! Five stars.", {560.0f, 96.0f},
             {30.0f, 16.0f}, Look::Heading, Look::Gold);
-  auto& tutorial = toast("TutorialListPanel", 96.0f, {700.0f, 64.0f});
+  auto& tutorial = toast("TutorialListPanel", 124.0f, {700.0f, 64.0f});
   engine::Ref<GameObject>* items[] = {&route->Item1, &route->Item2, &route->Item3};
   for (std::size_t i = 0; i < def.tutorial.size(); ++i) {
     auto& item = Kit::Panel({.name = "Item" + std::to_string(i + 1), .parent = &tutorial.transform()});
@@ -352,6 +353,7 @@ GamePlayPanels BuildGamePlayPanels(GameController& gc, const GamePlayPanelsDef& 
   Rate(p, canvas);
   Prompt(p, canvas);
   Loading(p, canvas, gc);
+  canvasObject.AddComponent<Ui::FitTextsUnder>().Collect();
 
   gc.GamePlayPanel = p.hud;
   gc.PausePanel = p.pause;

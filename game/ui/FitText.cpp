@@ -102,9 +102,19 @@ void FitText::Refit() {
   m_fitted = t->text;
 }
 
-void FitText::LateUpdate() {
+void FitText::RefitIfChanged() {
   // Compared each frame; the wrapping itself runs only when someone wrote a new text.
   if (const engine::Text* t = label.get(); t && t->text != m_fitted) Refit();
+}
+
+void FitTextsUnder::Collect() {
+  m_fits.clear();
+  for (FitText* fit : GetComponentsInChildren<FitText>(true)) m_fits.emplace_back(fit);
+}
+
+void FitTextsUnder::LateUpdate() {
+  for (const engine::Ref<FitText>& fit : m_fits)
+    if (FitText* f = fit.get()) f->RefitIfChanged();
 }
 
 FitText& KeepInside(engine::Text& label, engine::Vector2 box, float maxSize, int maxLines) {

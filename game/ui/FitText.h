@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -32,10 +33,23 @@ class FitText final : public engine::Behaviour {
 
   /// Fits the label now; LateUpdate does it whenever the text was changed since.
   void Refit();
-  void LateUpdate() override;
+  void RefitIfChanged();
+  void LateUpdate() override { RefitIfChanged(); }
 
  private:
   std::string m_fitted;  // what the label showed after the last fit
+};
+
+/// Refits every `FitText` under its object in its own LateUpdate. A label on a panel shown this
+/// frame starts only next frame; a text written as the panel opens would otherwise be drawn
+/// unfitted once. Put it on an object that stays active (a canvas) and `Collect` after building.
+class FitTextsUnder final : public engine::Behaviour {
+ public:
+  void Collect();
+  void LateUpdate() override;
+
+ private:
+  std::vector<engine::Ref<FitText>> m_fits;
 };
 
 /// Adds a `FitText` to the label's object and fits it at once.

@@ -52,11 +52,8 @@ struct Panels : ::testing::Test, LevelFlow {
     ASSERT_GT(r.width, 0.0f) << button->gameObject().name << " is not on the screen";
     Tap(r.center());
   }
-  /// The scene at `level`, one frame after its panels first showed, so their texts are fitted.
-  void Show(int level, int unlocked = 1) {
-    Open(level, unlocked);
-    w.Step();
-  }
+  /// The scene at `level`, in the first frame its panels show.
+  void Show(int level, int unlocked = 1) { Open(level, unlocked); }
   static std::string Unwrapped(std::string s) {
     std::replace(s.begin(), s.end(), '\n', ' ');
     return s;
