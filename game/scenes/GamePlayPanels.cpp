@@ -14,6 +14,8 @@
 #include "framework/GameNames.h"
 #include "game/scenes/SceneKit.h"
 #include "game/ui/FitText.h"
+#include "game/ui/FocusNavigator.h"
+#include "game/ui/Theme.h"
 #include "gameplay/BikeCheckPointsManager.h"
 #include "presentation/GAListener.h"
 
@@ -26,33 +28,13 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vector2;
 
-// The panels' whole look in one place: colours and type sizes.
-namespace Look {
-constexpr Color Night{0.05f, 0.07f, 0.13f, 1.0f};
-constexpr Color Card{0.1f, 0.14f, 0.24f, 0.96f};
-constexpr Color CardEdge{0.32f, 0.45f, 0.7f, 1.0f};
-constexpr Color Dim{0.0f, 0.0f, 0.03f, 0.62f};
-constexpr Color Glass{0.05f, 0.07f, 0.13f, 0.72f};
-constexpr Color Accent{1.0f, 0.74f, 0.22f, 1.0f};
-constexpr Color Secondary{0.25f, 0.42f, 0.72f, 1.0f};
-constexpr Color Quiet{0.2f, 0.25f, 0.37f, 1.0f};
-constexpr Color Danger{0.86f, 0.33f, 0.33f, 1.0f};
-constexpr Color Success{0.3f, 0.76f, 0.46f, 1.0f};
-constexpr Color Ink{0.08f, 0.08f, 0.12f, 1.0f};
-constexpr Color Text{0.95f, 0.96f, 1.0f, 1.0f};
-constexpr Color Muted{0.68f, 0.75f, 0.88f, 1.0f};
-constexpr Color Gold{1.0f, 0.84f, 0.32f, 1.0f};
-constexpr float Title = 52.0f;
-constexpr float Heading = 38.0f;
-constexpr float ButtonText = 30.0f;
-constexpr float Body = 28.0f;
-constexpr float Caption = 22.0f;
-constexpr Vector2 ButtonSize{250.0f, 84.0f};
-constexpr float Edge = 3.0f;
-}  // namespace Look
+namespace Palette = Ui::Palette;
+namespace Type = Ui::Type;
+using Ui::Style;
 
-enum class Style { Primary, Secondary, Quiet, Danger };
-
+// Over play the HUD's boxes are see-through, so the city stays in view.
+constexpr Color kGlass{0.05f, 0.07f, 0.13f, 0.72f};
+constexpr Vector2 kButtonSize{250.0f, 84.0f};
 constexpr Vector2 kCentre{640.0f, 360.0f};
 
 /// Shows the new coin total of a won level. The total is written just after the
@@ -88,81 +70,36 @@ class LoadingBar final : public engine::Behaviour {
   }
 };
 
-engine::ColorBlock Tints() {
-  // At rest a little below full brightness, so a hover visibly lights the button up.
-  engine::ColorBlock c;
-  c.normalColor = Color{0.86f, 0.86f, 0.86f, 1.0f};
-  c.highlightedColor = Color::White();
-  c.pressedColor = Color{0.6f, 0.6f, 0.6f, 1.0f};
-  c.disabledColor = Color{0.5f, 0.5f, 0.5f, 0.5f};
-  return c;
-}
-
-/// A label on a fixed-size layout, kept inside it on `maxLines` lines (0: its text is short and
-/// fixed by the code, like a countdown, and is not refitted).
-engine::Text& Label(Transform& parent, const std::string& name, const std::string& text, const Kit::Layout& layout,
-                    float size, Color color = Look::Text, int maxLines = 1) {
+/// A label others write at run time, or one of several lines: wrapped and shrunk to stay inside
+/// its fixed-size layout on at most `maxLines` lines.
+engine::Text& TextBox(Transform& parent, const std::string& name, const Kit::Layout& layout, float size,
+                      Color color = Palette::Text, int maxLines = 1, const std::string& text = {}) {
   auto& label = Kit::Label({.name = name, .parent = &parent, .text = text, .layout = layout, .fontSize = size,
                             .color = color});
-  if (maxLines > 0) Ui::KeepInside(label, layout.size, size, maxLines);
-  return label;
-}
-
-/// A label filling a parent of `parentSize`, `margin` smaller, kept inside what is left.
-engine::Text& FillLabel(Transform& parent, const std::string& name, const std::string& text, Vector2 parentSize,
-                        Vector2 margin, float size, Color color = Look::Text, int maxLines = 1) {
-  auto& label = Kit::Label({.name = name,
-                            .parent = &parent,
-                            .text = text,
-                            .layout = {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {}, -margin},
-                            .fontSize = size,
-                            .color = color});
-  Ui::KeepInside(label, parentSize - margin, size, maxLines);
+  Ui::KeepInside(label, layout.size, size, maxLines);
   return label;
 }
 
 engine::Button& Button(Transform& parent, const std::string& name, const std::string& caption, Vector2 centre,
-                       Style style, Vector2 size = Look::ButtonSize) {
-  Color face = Look::Accent;
-  Color ink = Look::Ink;
-  if (style == Style::Secondary) face = Look::Secondary;
-  if (style == Style::Quiet) face = Look::Quiet;
-  if (style == Style::Danger) face = Look::Danger;
-  if (style != Style::Primary) ink = Look::Text;
-  auto& button = Kit::Button({.name = name, .parent = &parent, .layout = Kit::Layout::Centred(centre, size),
-                              .color = face});
-  button.colors = Tints();
-  FillLabel(button.transform(), name + "Label", caption, size, {24.0f, 12.0f}, Look::ButtonText, ink);
-  return button;
+                       Style style, Vector2 size = kButtonSize) {
+  return Ui::Button(parent, name, caption, Kit::Layout::Centred(centre, size), style);
 }
 
-/// A full-window layer: with a backdrop it takes every press, so only its own buttons answer.
-GameObject& Layer(Transform& canvas, const std::string& name, bool backdrop, Color color = Look::Dim) {
-  auto& layer = Kit::Panel({.name = name,
-                            .parent = &canvas,
-                            .layout = Kit::Layout::Fill(),
-                            .color = backdrop ? std::optional<Color>(color) : std::nullopt});
+/// A full-window layer, hidden: with a backdrop it takes every press, so only its own buttons answer.
+GameObject& Layer(Transform& canvas, const std::string& name, bool backdrop, Color color = Palette::Dim) {
+  GameObject& layer = backdrop ? Ui::Backdrop(canvas, name, color)
+                               : Kit::Panel({.name = name, .parent = &canvas, .layout = Kit::Layout::Fill()});
   layer.SetActive(false);
   return layer;
 }
 
-/// The 1280x720 reference rectangle centred in the window: every layout below starts here.
-Transform& Screen(GameObject& layer) {
-  return Kit::Panel({.name = layer.name + "Screen",
-                     .parent = &layer.transform(),
-                     .layout = Kit::Layout::At({0.5f, 0.5f}, {}, engine::Canvas::kReferenceResolution)})
-      .transform();
-}
+Transform& Screen(GameObject& layer) { return Ui::Screen(layer.transform(), layer.name + "Screen").transform(); }
 
-/// A card with a lighter edge centred on the screen; children go on the card, measured from its
+/// A card centred on the screen, its edge in the panel's colour; children are measured from its
 /// bottom-left corner.
-Transform& Card(Transform& screen, const std::string& name, Vector2 size, Vector2 centre = kCentre,
-                Color edge = Look::CardEdge) {
-  auto& card = Kit::Panel({.name = name, .parent = &screen, .layout = Kit::Layout::Centred(centre, size), .color = edge});
-  Kit::Panel({.name = name + "Face",
-              .parent = &card.transform(),
-              .layout = {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {}, {-2.0f * Look::Edge, -2.0f * Look::Edge}},
-              .color = Look::Card});
+Transform& Card(Transform& screen, const std::string& name, Vector2 size, Color edge = Palette::CardEdge) {
+  GameObject& card = Ui::Card(screen, name, kCentre, size);
+  if (auto* image = card.GetComponent<engine::Image>()) image->color = edge;
   return card.transform();
 }
 
@@ -178,29 +115,31 @@ void Hud(GamePlayPanels& p, Transform& canvas) {
   auto& timer = Kit::Panel({.name = "Countdown",
                             .parent = &h,
                             .layout = Kit::Layout::At({0.5f, 1.0f}, {0.0f, -16.0f}, {220.0f, 64.0f}),
-                            .color = Look::Glass,
+                            .color = kGlass,
                             .raycastTarget = false});
-  p.countdown = &Label(timer.transform(), "TimerText", "", Kit::Layout::Centred({110.0f, 32.0f}, {220.0f, 64.0f}),
-                       Look::Heading, Look::Gold, 0);
+  // "00 : 00" always fits; a countdown is not refitted every second.
+  p.countdown = &Kit::Label({.name = "TimerText",
+                             .parent = &timer.transform(),
+                             .fontSize = Type::Heading,
+                             .color = Palette::Gold});
+  constexpr Vector2 objectiveBox{440.0f, 84.0f};
   auto& objective = Kit::Panel({.name = "Objective",
                                 .parent = &h,
-                                .layout = Kit::Layout::At({0.0f, 1.0f}, {16.0f, -16.0f}, {440.0f, 84.0f}),
-                                .color = Look::Glass,
+                                .layout = Kit::Layout::At({0.0f, 1.0f}, {16.0f, -16.0f}, objectiveBox),
+                                .color = kGlass,
                                 .raycastTarget = false});
-  p.hudObjective = &FillLabel(objective.transform(), "ObjectiveText", "", {440.0f, 84.0f}, {24.0f, 12.0f},
-                              Look::Caption, Look::Text, 3);
+  p.hudObjective = &TextBox(objective.transform(), "ObjectiveText",
+                            Kit::Layout::Centred(objectiveBox * 0.5f, objectiveBox - Vector2{24.0f, 12.0f}),
+                            Type::Caption, Palette::Text, 3);
   p.hudObjective->alignment = engine::TextAnchor::MiddleLeft;
-  auto& pause = Kit::Button({.name = "Pause",
-                             .parent = &h,
-                             .layout = Kit::Layout::At({1.0f, 1.0f}, {-16.0f, -16.0f}, {88.0f, 88.0f}),
-                             .color = Look::Quiet});
-  pause.colors = Tints();
+  auto& pause = Ui::Button(h, "Pause", "", Kit::Layout::At({1.0f, 1.0f}, {-16.0f, -16.0f}, {88.0f, 88.0f}),
+                           Style::Quiet);
   // Two bars drawn as images: no glyph needed.
   for (float x : {-13.0f, 13.0f})
     Kit::Panel({.name = "PauseBar",
                 .parent = &pause.transform(),
                 .layout = Kit::Layout::At({0.5f, 0.5f}, {x, 0.0f}, {14.0f, 44.0f}),
-                .color = Look::Text,
+                .color = Palette::Text,
                 .raycastTarget = false});
   p.hud = &hud;
   p.pauseButton = &pause;
@@ -210,9 +149,9 @@ void Briefing(GamePlayPanels& p, Transform& canvas) {
   auto& layer = Layer(canvas, "LevelDescription", true);
   constexpr Vector2 size{780.0f, 440.0f};
   Transform& card = Card(Screen(layer), "BriefingCard", size);
-  p.briefingTitle = &Label(card, "BriefingTitle", "Level " + std::to_string(LevelProgress::CurrentLevel()),
-                           Line(size, 370.0f, 70.0f), Look::Title, Look::Gold);
-  p.objective = &Label(card, "BriefingObjective", "", Line(size, 235.0f, 170.0f), Look::Body, Look::Text, 4);
+  p.briefingTitle = &Ui::Label(card, "BriefingTitle", "Level " + std::to_string(LevelProgress::CurrentLevel()),
+                               Line(size, 370.0f, 70.0f), Type::Title, Palette::Gold);
+  p.objective = &TextBox(card, "BriefingObjective", Line(size, 235.0f, 170.0f), Type::Body + 2.0f, Palette::Text, 4);
   p.ok = &Button(card, "OK", "OK", {size.x * 0.5f, 70.0f}, Style::Primary, {280.0f, 84.0f});
   p.briefing = &layer;
 }
@@ -221,7 +160,7 @@ void Pause(GamePlayPanels& p, Transform& canvas) {
   auto& layer = Layer(canvas, "PausePanel", true);
   constexpr Vector2 size{520.0f, 480.0f};
   Transform& card = Card(Screen(layer), "PauseCard", size);
-  Label(card, "PauseTitle", "Paused", Line(size, 415.0f, 70.0f), Look::Title);
+  Ui::Label(card, "PauseTitle", "Paused", Line(size, 415.0f, 70.0f), Type::Title);
   const Vector2 wide{360.0f, 84.0f};
   p.resume = &Button(card, "Resume", "Resume", {size.x * 0.5f, 300.0f}, Style::Primary, wide);
   p.pauseRestart = &Button(card, "Restart", "Restart", {size.x * 0.5f, 195.0f}, Style::Secondary, wide);
@@ -232,11 +171,12 @@ void Pause(GamePlayPanels& p, Transform& canvas) {
 void Complete(GamePlayPanels& p, Transform& canvas, GameObject& canvasObject) {
   auto& layer = Layer(canvas, "LevelComplete", true);
   constexpr Vector2 size{860.0f, 460.0f};
-  Transform& card = Card(Screen(layer), "CompleteCard", size, kCentre, Look::Success);
-  Label(card, "CompleteTitle", "Level " + std::to_string(LevelProgress::CurrentLevel()) + " complete!",
-        Line(size, 385.0f, 70.0f), Look::Title, Look::Success);
-  p.coins = &Label(card, "CoinsPaid", "+" + std::to_string(GameController::kLevelReward) + " coins", Line(size, 290.0f, 60.0f), Look::Heading, Look::Gold);
-  p.total = &Label(card, "CoinsTotal", "", Line(size, 225.0f, 40.0f), Look::Caption + 4.0f, Look::Muted);
+  Transform& card = Card(Screen(layer), "CompleteCard", size, Palette::Success);
+  Ui::Label(card, "CompleteTitle", "Level " + std::to_string(LevelProgress::CurrentLevel()) + " complete!",
+            Line(size, 385.0f, 70.0f), Type::Title, Palette::Success);
+  p.coins = &Ui::Label(card, "CoinsPaid", "+" + std::to_string(GameController::kLevelReward) + " coins",
+                       Line(size, 290.0f, 60.0f), Type::Heading, Palette::Gold);
+  p.total = &TextBox(card, "CoinsTotal", Line(size, 225.0f, 40.0f), Type::Body, Palette::Muted);
   auto& coins = canvasObject.AddComponent<CoinsLine>();
   coins.panel = &layer;
   coins.total = p.total;
@@ -249,10 +189,10 @@ void Complete(GamePlayPanels& p, Transform& canvas, GameObject& canvasObject) {
 void Failed(GamePlayPanels& p, Transform& canvas) {
   auto& layer = Layer(canvas, "LevelFailed", true);
   constexpr Vector2 size{640.0f, 400.0f};
-  Transform& card = Card(Screen(layer), "FailedCard", size, kCentre, Look::Danger);
-  Label(card, "FailedTitle", "Time's up", Line(size, 325.0f, 70.0f), Look::Title, Look::Danger);
-  Label(card, "FailedText", "The fare got away. Try the level again?", Line(size, 235.0f, 70.0f), Look::Body,
-        Look::Muted, 2);
+  Transform& card = Card(Screen(layer), "FailedCard", size, Palette::Danger);
+  Ui::Label(card, "FailedTitle", "Time's up", Line(size, 325.0f, 70.0f), Type::Title, Palette::Danger);
+  TextBox(card, "FailedText", Line(size, 235.0f, 70.0f), Type::Body, Palette::Muted, 2,
+          "The fare got away. Try the level again?");
   p.failedHome = &Button(card, "Home", "Main menu", {175.0f, 85.0f}, Style::Quiet);
   p.failedRestart = &Button(card, "Restart", "Try again", {465.0f, 85.0f}, Style::Primary);
   p.failed = &layer;
@@ -261,10 +201,10 @@ void Failed(GamePlayPanels& p, Transform& canvas) {
 void Rate(GamePlayPanels& p, Transform& canvas) {
   auto& layer = Layer(canvas, "RateUsPanel", true);
   constexpr Vector2 size{620.0f, 330.0f};
-  Transform& card = Card(Screen(layer), "RateCard", size, kCentre, Look::Gold);
-  Label(card, "RateTitle", "Enjoying Skyfare?", Line(size, 265.0f, 64.0f), Look::Heading, Look::Gold);
-  Label(card, "RateText", "A rating in the store helps other riders find us.", Line(size, 185.0f, 70.0f),
-        Look::Body, Look::Text, 2);
+  Transform& card = Card(Screen(layer), "RateCard", size, Palette::Gold);
+  Ui::Label(card, "RateTitle", "Enjoying Skyfare?", Line(size, 265.0f, 64.0f), Type::Heading, Palette::Gold);
+  TextBox(card, "RateText", Line(size, 185.0f, 70.0f), Type::Body, Palette::Text, 2,
+          "A rating in the store helps other riders find us.");
   p.rateLater = &Button(card, "Later", "Later", {165.0f, 75.0f}, Style::Quiet);
   p.rateYes = &Button(card, "RateYes", "Rate now", {455.0f, 75.0f}, Style::Primary);
   p.rate = &layer;
@@ -273,10 +213,10 @@ void Rate(GamePlayPanels& p, Transform& canvas) {
 void Prompt(GamePlayPanels& p, Transform& canvas) {
   auto& layer = Layer(canvas, "WatchVideoPrompt", true);
   constexpr Vector2 size{680.0f, 380.0f};
-  Transform& card = Card(Screen(layer), "PromptCard", size, kCentre, Look::Accent);
+  Transform& card = Card(Screen(layer), "PromptCard", size, Palette::Accent);
   auto& handler = layer.AddComponent<WatchVideoAdHandler>();
-  handler.TitleText = &Label(card, "PromptTitle", "", Line(size, 310.0f, 70.0f), Look::Title, Look::Accent);
-  handler.RewardforText = &Label(card, "PromptReward", "", Line(size, 215.0f, 80.0f), Look::Body, Look::Text, 2);
+  handler.TitleText = &TextBox(card, "PromptTitle", Line(size, 310.0f, 70.0f), Type::Title, Palette::Accent);
+  handler.RewardforText = &TextBox(card, "PromptReward", Line(size, 215.0f, 80.0f), Type::Body, Palette::Text, 2);
   // The dialog binds both buttons itself each time it opens.
   handler.Cancel = p.cancel = &Button(card, "Cancel", "No thanks", {190.0f, 80.0f}, Style::Quiet);
   handler.WatchVideo = p.watch = &Button(card, "WatchVideo", "Watch video", {490.0f, 80.0f}, Style::Primary);
@@ -284,17 +224,17 @@ void Prompt(GamePlayPanels& p, Transform& canvas) {
 }
 
 void Loading(GamePlayPanels& p, Transform& canvas, GameController& controller) {
-  auto& layer = Layer(canvas, "LoadingPanel", true, Look::Night);
+  auto& layer = Layer(canvas, "LoadingPanel", true, Palette::Night);
   Transform& screen = Screen(layer);
-  Label(screen, "LoadingTitle", "Loading", Kit::Layout::Centred({640.0f, 400.0f}, {800.0f, 70.0f}), Look::Title);
+  Ui::Label(screen, "LoadingTitle", "Loading", Kit::Layout::Centred({640.0f, 400.0f}, {800.0f, 70.0f}), Type::Title);
   auto& track = Kit::Panel({.name = "LoadingBar",
                             .parent = &screen,
                             .layout = Kit::Layout::Centred({640.0f, 320.0f}, {640.0f, 24.0f}),
-                            .color = Look::Quiet});
+                            .color = Palette::Sky});
   auto& fill = Kit::Panel({.name = "LoadingFill",
                            .parent = &track.transform(),
                            .layout = {{0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.5f}, {}, {}},
-                           .color = Look::Accent});
+                           .color = Palette::Accent});
   auto& bar = layer.AddComponent<LoadingBar>();
   bar.controller = &controller;
   bar.fill = fill.GetComponent<engine::RectTransform>();
@@ -304,26 +244,28 @@ void Loading(GamePlayPanels& p, Transform& canvas, GameController& controller) {
 
 void RoutePanels(GamePlayPanels& p, Transform& canvas, const GamePlayPanelsDef& def) {
   BikeCheckPointsManager* route = def.route;
-  // Neither takes a press: they show over play.
+  // Neither takes a press: they show over play, below the HUD's top row.
   auto toast = [&canvas](const std::string& name, float fromTop, Vector2 size) -> GameObject& {
     auto& go = Kit::Panel({.name = name,
                            .parent = &canvas,
                            .layout = Kit::Layout::At({0.5f, 1.0f}, {0.0f, -fromTop}, size),
-                           .color = Look::Glass,
+                           .color = kGlass,
                            .raycastTarget = false});
     go.SetActive(false);
     return go;
   };
-  // Below the HUD's top row.
-  auto& thanks = toast("AppreciationPanel", 220.0f, {560.0f, 96.0f});
-  FillLabel(thanks.transform(), "AppreciationText", "Thanks for the ride! Five stars.", {560.0f, 96.0f},
-            {30.0f, 16.0f}, Look::Heading, Look::Gold);
-  auto& tutorial = toast("TutorialListPanel", 124.0f, {700.0f, 64.0f});
+  constexpr Vector2 thanksBox{560.0f, 96.0f};
+  auto& thanks = toast("AppreciationPanel", 220.0f, thanksBox);
+  Ui::Label(thanks.transform(), "AppreciationText", "Thanks for the ride! Five stars.",
+            Kit::Layout::Centred(thanksBox * 0.5f, thanksBox - Vector2{30.0f, 16.0f}), Type::Heading, Palette::Gold);
+  constexpr Vector2 stepBox{700.0f, 64.0f};
+  auto& tutorial = toast("TutorialListPanel", 124.0f, stepBox);
   engine::Ref<GameObject>* items[] = {&route->Item1, &route->Item2, &route->Item3};
   for (std::size_t i = 0; i < def.tutorial.size(); ++i) {
     auto& item = Kit::Panel({.name = "Item" + std::to_string(i + 1), .parent = &tutorial.transform()});
-    FillLabel(item.transform(), item.name + "Text", std::to_string(i + 1) + ". " + def.tutorial[i],
-              {700.0f, 64.0f}, {30.0f, 10.0f}, Look::Body);
+    TextBox(item.transform(), item.name + "Text",
+            Kit::Layout::Centred(stepBox * 0.5f, stepBox - Vector2{30.0f, 10.0f}), Type::Body, Palette::Text, 1,
+            std::to_string(i + 1) + ". " + def.tutorial[i]);
     item.SetActive(false);
     *items[i] = &item;
   }
@@ -337,9 +279,9 @@ void RoutePanels(GamePlayPanels& p, Transform& canvas, const GamePlayPanelsDef& 
 
 GamePlayPanels BuildGamePlayPanels(GameController& gc, const GamePlayPanelsDef& def) {
   GamePlayPanels p;
-  engine::Canvas& canvasComponent = Kit::Canvas({.name = "GamePlayPanels", .sortingOrder = def.sortingOrder});
-  GameObject& canvasObject = canvasComponent.gameObject();
-  Transform& canvas = canvasObject.transform();
+  Transform& canvas = def.canvas ? *def.canvas
+                                 : Kit::Canvas({.name = "GamePlayPanels", .sortingOrder = def.sortingOrder}).transform();
+  GameObject& canvasObject = canvas.gameObject();
   p.canvas = &canvasObject;
   GAListener& ga = def.analytics ? *def.analytics : canvasObject.AddComponent<GAListener>();
 
@@ -393,7 +335,20 @@ GamePlayPanels BuildGamePlayPanels(GameController& gc, const GamePlayPanelsDef& 
   bind(*p.rateYes, &GameController::OnClickYesRateUS);
   bind(*p.rateYes, &GameController::OnClickCloseRateUS);
   bind(*p.rateLater, &GameController::OnClickCloseRateUS);
+
+  if (Ui::FocusNavigator* focus = def.focus) {
+    focus->skip.emplace_back(p.pauseButton);
+    // The back key is the controller's own on every panel but the rating request.
+    focus->backButtons.emplace_back(p.rateLater);
+    for (const auto& b : {p.ok, p.resume, p.rateYes, p.next, p.failedRestart, p.completeRestart, p.watch})
+      focus->preferred.push_back(b);
+  }
   return p;
+}
+
+GamePlayPanels BuildGamePlayPanels(GameController& controller, BikeCheckPointsManager& route,
+                                   engine::Transform& hudCanvas) {
+  return BuildGamePlayPanels(controller, {.canvas = &hudCanvas, .route = &route});
 }
 
 }  // namespace Vesk

@@ -10,7 +10,12 @@ namespace engine {
 class Button;
 class RectTransform;
 class Text;
+class Transform;
 }  // namespace engine
+
+namespace Vesk::Ui {
+class FocusNavigator;
+}
 
 namespace Vesk {
 
@@ -19,13 +24,18 @@ class GAListener;
 class GameController;
 
 struct GamePlayPanelsDef {
-  /// The panels' own canvas; above the driving controls and the stop fade, so a modal panel's
-  /// backdrop keeps presses off them.
+  /// The canvas to build on, after what it already holds (the driving controls), so the panels
+  /// draw above it and their backdrops keep presses off it. None: the panels' own canvas at
+  /// `sortingOrder`, which must then lie above the driving controls' and the stop fade's.
+  engine::Transform* canvas = nullptr;
   int sortingOrder = 10;
   /// Receives the appreciation and tutorial panels; none: they are not built.
   BikeCheckPointsManager* route = nullptr;
   /// Reports the buttons; none: one is added to the panels' canvas.
   GAListener* analytics = nullptr;
+  /// Told which buttons to leave out (the HUD's pause, so arrows drive), where each panel's ring
+  /// starts and which button the back key presses (the rating request's Later).
+  Ui::FocusNavigator* focus = nullptr;
   /// The three steps of level 1's tutorial, shown one at a time by the route.
   std::array<std::string, 3> tutorial{"Follow the green arrow to the next ring",
                                       "Press K or FLY / DRIVE to take off",
@@ -55,5 +65,9 @@ struct GamePlayPanels {
 /// appreciation and tutorial panels. Sets the controller's panel, text and prompt fields and binds
 /// every button to it and to analytics. Call while the scene is built, before the controller starts.
 GamePlayPanels BuildGamePlayPanels(GameController& controller, const GamePlayPanelsDef& def = {});
+
+/// The same on the scene's HUD canvas, with the route's panels.
+GamePlayPanels BuildGamePlayPanels(GameController& controller, BikeCheckPointsManager& route,
+                                   engine::Transform& hudCanvas);
 
 }  // namespace Vesk

@@ -12,6 +12,7 @@
 #include "engine/render/Font.h"
 #include "engine/ui/Canvas.h"
 #include "flow/LevelFlowFixture.h"
+#include "game/ui/FocusNavigator.h"
 #include "gameplay/BikeCheckPointsManager.h"
 
 using engine::Store;
@@ -37,7 +38,8 @@ struct Panels : ::testing::Test, LevelFlow {
       // A route that never starts, only to receive the appreciation and tutorial panels.
       auto& route = engine::GameObject::Create("Route");
       route.SetActive(false);
-      p = Vesk::BuildGamePlayPanels(gc, {.route = &route.AddComponent<Vesk::BikeCheckPointsManager>()});
+      p = Vesk::BuildGamePlayPanels(gc, {.route = &route.AddComponent<Vesk::BikeCheckPointsManager>(),
+                                         .focus = &Vesk::Ui::AddFocusNavigator()});
       skyfare::test::AddLevelsAndBike(gc);
       gc.levelController.Levels[2].objective = kLongObjective;
     };
@@ -54,6 +56,10 @@ struct Panels : ::testing::Test, LevelFlow {
   }
   /// The scene at `level`, in the first frame its panels show.
   void Show(int level, int unlocked = 1) { Open(level, unlocked); }
+  void Key(engine::KeyCode key) {
+    w.input().Press(key);
+    w.Step(2);
+  }
   static std::string Unwrapped(std::string s) {
     std::replace(s.begin(), s.end(), '\n', ' ');
     return s;
@@ -133,6 +139,34 @@ TEST_F(Panels, TheLastLevelOffersNoNextAndTheRatingRequestIsModalOverTheResult) 
     EXPECT_TRUE(gc()->IsLeaving());
     w.StepSeconds(0.5f);
   }
+}
+
+TEST_F(Panels, TheKeyboardPlaysThroughTheBriefingTheRatingRequestAndTheResult) {
+  using engine::KeyCode;
+  Show(4, 15);
+  Key(KeyCode::Return);  // the first key only shows the focus ring, on OK
+  EXPECT_TRUE(Up(p.briefing));
+  Key(KeyCode::Return);
+  ASSERT_TRUE(Up(p.hud));
+  // In play the pause button is left out, so the arrows only drive; Escape pauses and resumes.
+  Key(KeyCode::DownArrow);
+  Key(KeyCode::Return);
+  EXPECT_TRUE(Up(p.hud));
+  Key(KeyCode::Escape);
+  EXPECT_TRUE(Up(p.pause));
+  Key(KeyCode::Escape);
+  ASSERT_TRUE(Up(p.hud));
+
+  WinLevel();
+  ASSERT_TRUE(Up(p.rate));
+  Key(KeyCode::Escape);  // the request's Later
+  EXPECT_FALSE(Up(p.rate));
+  EXPECT_TRUE(Up(p.complete));
+  Key(KeyCode::Return);
+  Key(KeyCode::Return);  // the ring starts on Next
+  EXPECT_TRUE(gc()->IsLeaving());
+  w.StepSeconds(0.5f);
+  EXPECT_EQ(Store::GetInt(Keys::CurrentLevel), 5);
 }
 
 TEST_F(Panels, TheTimeOutPromptTakesEveryPressAndItsVideoCoversTheScreen) {
