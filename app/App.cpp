@@ -24,7 +24,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/autopilot/LevelAutopilot.h"
 #include "game/scenes/CityScene.h"
+#include "game/scenes/GamePlayScene.h"
 #include "game/scenes/MenuSampleScene.h"
 #include "game/scenes/PanelsPreviewScene.h"
 #include "game/scenes/RouteScene.h"
@@ -40,11 +42,14 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 // The headless run without a script: a few seconds of the scene, with one click on its button.
 constexpr float kHeadlessSeconds = 3.0f;
 constexpr float kHeadlessClickAt = 1.0f;
+// Longer than any level with its video's extra minute.
+constexpr float kAutopilotMaxSeconds = 1800.0f;
 constexpr const char* kGameplayScene = "GamePlay";
 constexpr const char* kCurrentLevelKey = "CurrentLevel";
 
 void RegisterScenes(Engine& engine) {
   engine.AddToBuild(kPlaceholderScene, BuildPlaceholderScene);
+  Vesk::RegisterGamePlayScene();
   // Reachable with --scene only; the build list stays as it is.
   Vesk::RegisterTestDriveScene();
   Vesk::RegisterCityScene();
@@ -76,6 +81,10 @@ bool OpenFirstScene(Engine& engine, const AppOptions& o) {
     } else {
       std::printf("--level %d: there is no %s scene yet; opening the placeholder\n", o.level, kGameplayScene);
     }
+  }
+  if (o.scene.empty() && o.autopilot && InBuild(engine, kGameplayScene, known)) {
+    engine.LoadSceneNow(kGameplayScene);  // the saved current level
+    return true;
   }
   if (o.scene.empty()) {
     engine.LoadFirstScene();
@@ -144,7 +153,18 @@ int RunDemo(Engine& engine, int frames) {
   return 0;
 }
 
+// The autopilot's run: frames until it has decided the level and quit, within a cap far past any
+// level's time, so a stuck run ends too.
+int RunAutopilot(Engine& engine, int frames) {
+  const long cap = frames > 0 ? frames : static_cast<long>(kAutopilotMaxSeconds / kFrameTime);
+  long f = 0;
+  for (; f < cap && !Application::IsQuitRequested(); ++f) engine.Frame();
+  if (f >= cap) std::printf("autopilot: stopped after %ld frames without a result\n", f);
+  return Vesk::LevelAutopilot::ExitCode();
+}
+
 int RunHeadless(Engine& engine, const AppOptions& o) {
+  if (o.script.empty() && o.autopilot) return RunAutopilot(engine, o.frames);
   if (o.script.empty()) return RunDemo(engine, o.frames);
   ScriptRunner runner(engine);
   if (!runner.LoadFile(o.script)) {
@@ -206,7 +226,8 @@ int RunWindow(Engine& engine, const AppOptions& o) {
     std::printf("screenshot: %s (%d frames, %dx%d)\n", o.screenshot.c_str(), frames, window->width(),
                 window->height());
   }
-  return runner ? runner->exitCode() : 0;
+  if (runner) return runner->exitCode();
+  return o.autopilot ? Vesk::LevelAutopilot::ExitCode() : 0;
 }
 
 }  // namespace
@@ -231,7 +252,7 @@ int RunApp(const AppOptions& o) {
     // The ads SDK stand-in is present from the start, as the platform's SDK would be.
     Advertising::Get();
     RegisterScenes(engine);
-    if (o.autopilot) std::printf("--autopilot: not wired yet; playing without it\n");
+    Vesk::LevelAutopilot::Enable(o.autopilot);
     if (!OpenFirstScene(engine, o)) {
       code = 2;
     } else {

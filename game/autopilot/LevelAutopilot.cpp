@@ -1,17 +1,21 @@
 #include "game/autopilot/LevelAutopilot.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "flow/GameController.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/city/CityPlan.h"
 #include "gameplay/BikeCheckPointsManager.h"
+#include "gameplay/HelicopterController.h"
 #include "gameplay/PassangerOnBike.h"
 #include "gameplay/SavedProgress.h"
 
@@ -20,6 +24,8 @@ namespace Vesk {
 namespace {
 
 bool g_enabled = false;
+// SKYFARE_AUTOPILOT_TRACE set: a line every 2 s of where the vehicle is and what it heads for.
+const bool g_trace = std::getenv("SKYFARE_AUTOPILOT_TRACE") != nullptr;
 int g_exitCode = 1;
 
 bool Shown(const engine::Ref<engine::GameObject>& panel) {
@@ -82,6 +88,20 @@ void LevelAutopilot::Finish(bool won) {
   if (quitWhenDone) engine::Application::Quit();
 }
 
+void LevelAutopilot::Trace() const {
+  const Autopilot* d = m_driver.get();
+  const engine::GameObject* v = d ? d->vehicle.get() : nullptr;
+  if (v == nullptr) return;
+  const engine::Vector3 p = v->transform().position();
+  const auto* body = v->GetComponent<engine::Rigidbody>();
+  const auto* heli = v->GetComponent<HelicopterController>();
+  const auto goal = NextRoutePoint();
+  std::printf("autopilot trace: %.1f s at (%.1f, %.1f, %.1f) %.1f m/s, up %.2f, %s, goal %s (%.1f, %.1f), %zu waypoints\n",
+              m_time, p.x, p.y, p.z, body ? body->velocity().magnitude() : 0.0f, v->transform().up().y,
+              heli && heli->enabled() ? "flying" : "hovering", goal ? "at" : "none", goal ? goal->x : 0.0f,
+              goal ? goal->z : 0.0f, d->plan().size());
+}
+
 void LevelAutopilot::Update() {
   if (m_done) return;
   if (!m_game) m_game = engine::FindObjectOfType<GameController>();
@@ -105,13 +125,17 @@ void LevelAutopilot::Update() {
     Say("start", 0);
   }
   if (!game->IsDecided()) m_time += engine::Time::DeltaTime();
-
-  if (const BikeCheckPointsManager* route = BikeCheckPointsManager::instance.get()) {
-    while (m_routeDone < route->newCheckpoint) {
-      ++m_routeDone;
-      Say(m_routeDone % 2 == 1 ? "pick-up" : "drop-off", (m_routeDone + 1) / 2);
-    }
+  if (g_trace && std::fmod(m_time, 2.0f) < engine::Time::DeltaTime()) Trace();
+  // A stop starts when the bike is held: with riders aboard it is a drop-off.
+  const PassangerOnBike* riders = PassangerOnBike::instance.get();
+  const bool held = riders != nullptr && riders->IsHeld();
+  if (held && !m_held) {
+    if (BikeCheckPointsManager::PassangerInSideBike)
+      Say("drop-off", ++m_dropOffs);
+    else
+      Say("pick-up", ++m_pickUps);
   }
+  m_held = held;
   while (m_checkpoints < game->levelController.currentCheckPoint) Say("checkpoint", ++m_checkpoints);
 
   if (Shown(game->levelCompletePanel)) return Finish(true);

@@ -35,12 +35,15 @@ class LevelAutopilot final : public engine::Behaviour {
  private:
   void Say(const char* what, int number);
   void Finish(bool won);
+  void Trace() const;
 
   engine::Ref<GameController> m_game;
   engine::Ref<Autopilot> m_driver;
   float m_time = 0.0f;
   int m_limit = 0;
-  int m_routeDone = 0;
+  int m_pickUps = 0;
+  int m_dropOffs = 0;
+  bool m_held = false;
   int m_checkpoints = 0;
   int m_level = 0;
   bool m_started = false;

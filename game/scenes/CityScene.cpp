@@ -6,29 +6,30 @@
 #include "engine/render/Light.h"
 #include "game/camera/FollowCamera.h"
 #include "game/city/CityBuilder.h"
-#include "game/city/CityPlan.h"
 #include "game/people/Passenger.h"
-#include "game/vehicles/EngineHum.h"
 #include "game/route/RouteMarker.h"
+#include "game/scenes/SceneKit.h"
 #include "game/vehicles/BikeBuilder.h"
+#include "game/vehicles/EngineHum.h"
 
 namespace Vesk {
 
-
-void BuildCityScene() {
+std::shared_ptr<const CityPlan> BuildCityWorld() {
   engine::RenderSettings::fog = true;
   engine::RenderSettings::fogColor = engine::Color(0.68f, 0.8f, 0.92f, 1.0f);
   engine::RenderSettings::fogStartDistance = 150.0f;
   engine::RenderSettings::fogEndDistance = 900.0f;
+  Kit::Sun({.eulerAngles = {45.0f, -35.0f, 0.0f}});
+  auto plan = std::make_shared<const CityPlan>(CityPlan::Generate(LoadCityLayout()));
+  BuildCity(*plan);
+  return plan;
+}
 
-  auto& sun = engine::GameObject::Create("Sun");
-  sun.transform().SetEulerAngles({45.0f, -35.0f, 0.0f});
-  sun.AddComponent<engine::Light>();
+void BuildCityScene() {
+  const std::shared_ptr<const CityPlan> city = BuildCityWorld();
+  const CityPlan& plan = *city;
 
-  const CityPlan plan = CityPlan::Generate(LoadCityLayout());
-  BuildCity(plan);
-
-  // A pick-up ahead of the start and a drop-off further on, until levels place their own.
+  // A pick-up ahead of the start and a drop-off further on: the city to look at, without a level.
   const engine::Vector3 pickUp = plan.StopPosition(8, 5, BlockSide::West);
   auto& pickUpPoint = engine::GameObject::Create("PickUp");
   pickUpPoint.transform().SetPosition(pickUp);
@@ -46,12 +47,8 @@ void BuildCityScene() {
   engine::GameObject& bike = BuildBike(tuned, start);
   AddEngineHum(bike);
 
-  auto& cameraGo = engine::GameObject::Create("MainCamera");
-  cameraGo.SetTag("MainCamera");
-  auto& camera = cameraGo.AddComponent<engine::Camera>();
-  camera.clearColor = engine::RenderSettings::fogColor;
-  camera.farClipPlane = 1500.0f;
-  auto& follow = cameraGo.AddComponent<FollowCamera>();
+  auto& camera = Kit::Camera({.clearColor = engine::RenderSettings::fogColor, .farClipPlane = kCityFarClip});
+  auto& follow = camera.gameObject().AddComponent<FollowCamera>();
   follow.target = &bike.transform();
   follow.SnapToTarget();
 }

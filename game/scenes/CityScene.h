@@ -1,12 +1,20 @@
 #pragma once
 
+#include <memory>
+
+#include "game/city/CityPlan.h"
+
 namespace Vesk {
 
-/// The city on its own with a hover bike at a street crossing and a follow camera: for looking
-/// at the city and riding through it.
-void BuildCityScene();
+/// How far the city's cameras see; the fog has hidden everything before it.
+inline constexpr float kCityFarClip = 1500.0f;
 
-/// Makes the scene loadable by name ("City") without adding it to the build list.
+/// The city of the layout file under its sky: fog, sun, streets, blocks and props. The plan
+/// stays with whoever drives on it (the autopilot plans over its roads).
+std::shared_ptr<const CityPlan> BuildCityWorld();
+
+/// The city to look around in, with the bike and a pick-up and drop-off, but no level (--scene City).
+void BuildCityScene();
 void RegisterCityScene();
 
 }  // namespace Vesk

@@ -1,0 +1,112 @@
+#include "game/scenes/GamePlayScene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/serial/JsonReader.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "framework/GameNames.h"
+#include "flow/GameController.h"
+#include "game/autopilot/LevelAutopilot.h"
+#include "game/camera/FollowCamera.h"
+#include "game/levels/CityLevels.h"
+#include "game/levels/LevelBuilder.h"
+#include "game/scenes/CityScene.h"
+#include "game/scenes/GamePlayPanels.h"
+#include "game/scenes/SceneKit.h"
+#include "game/vehicles/EngineHum.h"
+#include "game/vehicles/VehicleCatalog.h"
+#include "gameplay/BikeCheckPointsManager.h"
+#include "gameplay/ControlSwitcher.h"
+#include "gameplay/SavedProgress.h"
+
+namespace Vesk {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector3;
+
+// Where the vehicles wait, out of sight, until the level places the chosen one.
+constexpr Vector3 kParking{0.0f, -50.0f, 0.0f};
+
+std::vector<LevelRecord> ReadLevels(const CityPlan& city) {
+  try {
+    return LoadCityLevels(city);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("Levels: ") + e.what() + "; the levels cannot be played");
+    return {};
+  }
+}
+
+}  // namespace
+
+void BuildGamePlayScene() {
+  const std::shared_ptr<const CityPlan> city = BuildCityWorld();
+  const std::vector<LevelRecord> records = ReadLevels(*city);
+  const VehicleCatalog catalog = engine::JsonReader::FromFile<VehicleCatalog>(engine::Paths::AssetsDir() + "/vehicles/vehicles.json");
+
+  // Every vehicle of the store, parked; the level brings the chosen one to its start.
+  std::vector<engine::Ref<GameObject>> vehicles;
+  for (const VehicleRecord& v : catalog.vehicles) {
+    GameObject& bike = BuildVehicle(v, kParking);
+    AddEngineHum(bike);
+    bike.SetActive(false);
+    vehicles.emplace_back(&bike);
+  }
+  auto& manager = GameObject::Create("BikeCheckPointsManager").AddComponent<BikeCheckPointsManager>();
+  manager.GameplayBikes = vehicles;
+  const int chosen = SavedProgress::SelectedPlayer(static_cast<int>(vehicles.size()));
+
+  auto& camera = Kit::Camera({.clearColor = engine::RenderSettings::fogColor, .farClipPlane = kCityFarClip});
+  auto& follow = camera.gameObject().AddComponent<FollowCamera>();
+  if (!vehicles.empty()) {
+    follow.target = &vehicles[static_cast<std::size_t>(chosen)]->transform();
+  }
+
+  // One parent for both control sets: a stop hides whichever is up and brings back the same one.
+  engine::Transform& hud = Kit::Canvas({.name = "HudCanvas"}).transform();
+  auto& mobileControls = Kit::Panel({.name = "MobileControls", .parent = &hud});
+  Kit::DrivingControls(mobileControls.transform());
+  auto& fade = Kit::Panel({.name = "ScreenFadeInAndOut",
+                           .parent = &Kit::Canvas({.name = "FadeCanvas", .sortingOrder = 5}).transform(),
+                           .color = Color(0.02f, 0.02f, 0.05f, 0.6f),
+                           .raycastTarget = false});
+  fade.SetActive(false);
+
+  auto& controllerGo = GameObject::Create("GameController");
+  controllerGo.SetActive(false);  // starts once the panels and levels are in place
+  auto& game = controllerGo.AddComponent<GameController>();
+  LevelController& level = game.levelController;
+  const RouteSceneParts parts{&mobileControls, &fade};
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    BuiltLevel built = BuildLevel(records[i], static_cast<int>(i) + 1, parts);
+    level.Levels.push_back(std::move(built.data));
+    manager.Levels.emplace_back(built.route);
+  }
+  level.storeSelector = StoreSelector(vehicles);
+
+  // The checkpoint trigger, moved from checkpoint to checkpoint; unseen: the rings lead the way.
+  auto& trigger = GameObject::Create("CheckPoint").AddComponent<engine::BoxCollider>();
+  trigger.SetIsTrigger(true);
+  trigger.SetCenter({0.0f, 2.5f, 0.0f});
+  trigger.SetSize({9.0f, 5.0f, 9.0f});
+  level.CheckPoint = &trigger;
+
+  BuildGamePlayPanels(game, {.route = &manager});
+
+  LevelAutopilot::AttachIfEnabled(city);
+  controllerGo.SetActive(true);
+}
+
+void RegisterGamePlayScene() { engine::SceneManager::AddToBuild(std::string(Scenes::GamePlay), BuildGamePlayScene); }
+
+}  // namespace Vesk
