@@ -130,7 +130,7 @@ TEST_F(Executable, NoDisplayIsReportedWithAHintAndUnknownScenesAreRefused) {
 
   ProcessResult scene = Run({"--headless", "--scene", "Nowhere"});
   EXPECT_EQ(scene.exitCode, 2);
-  EXPECT_NE(scene.output.find("no scene named 'Nowhere' (build list: Placeholder)"), std::string::npos)
+  EXPECT_NE(scene.output.find("no scene named 'Nowhere' (build list: Placeholder, GamePlay)"), std::string::npos)
       << scene.output;
 }
 
