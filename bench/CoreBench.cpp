@@ -6,7 +6,7 @@
 #include "AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/coroutine/Scheduler.h"
+#include "core/Scheduler.h"
 
 using engine::Coroutine;
 using engine::Scheduler;

@@ -29,7 +29,7 @@ void TarnUpdate::DoUpdate(engine::Action action, float delay) {
     return;
   }
   it->second.action.Add(std::move(action));
-  if (!engine::Engine::Current().scheduler().IsRunning(it->second.coroutine))
+  if (!mono->IsCoroutineRunning(it->second.coroutine))
     it->second.coroutine = mono->StartCoroutine(Repeat(delay));
 }
 

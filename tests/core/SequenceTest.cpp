@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EngineCore.h"
 #include "support/World.h"
 
 using engine::Coroutine;
@@ -119,9 +120,9 @@ TEST(Sequences, DeactivatingTheOwnerEndsTheSequenceSilently) {
   World w;
   auto& h = w.Create().AddComponent<Host>();
   auto handle = h.StartCoroutine(h.Outer());
-  EXPECT_TRUE(w.engine().scheduler().IsRunning(handle));
+  EXPECT_TRUE(engine::detail::EngineCore::Current().scheduler().IsRunning(handle));
   h.gameObject().SetActive(false);
-  EXPECT_FALSE(w.engine().scheduler().IsRunning(handle));
+  EXPECT_FALSE(engine::detail::EngineCore::Current().scheduler().IsRunning(handle));
   h.gameObject().SetActive(true);
   w.StepSeconds(1.0f);
   EXPECT_EQ(h.steps, (std::vector<std::string>{"outer", "inner1"}));
@@ -208,9 +209,9 @@ TEST(Sequences, AnExceptionEndsTheSequenceWithOneLogLine) {
   auto& f = w.Create("F").AddComponent<Fails>();
   auto handle = f.StartCoroutine(f.Go());
   w.Step(2);
-  EXPECT_FALSE(w.engine().scheduler().IsRunning(handle));
+  EXPECT_FALSE(engine::detail::EngineCore::Current().scheduler().IsRunning(handle));
   EXPECT_EQ(w.CountLogs("Exception in a sequence of Fails on 'F': sequence broke"), 1);
-  EXPECT_EQ(w.engine().scheduler().RunningCount(), 0u);
+  EXPECT_EQ(engine::detail::EngineCore::Current().scheduler().RunningCount(), 0u);
 }
 
 struct BadCondition : engine::Behaviour {
@@ -228,7 +229,7 @@ TEST(Sequences, AConditionThatThrowsEndsItsSequence) {
   w.Step(3);
   EXPECT_FALSE(b.after);
   EXPECT_EQ(w.CountLogs("condition broke"), 1);
-  EXPECT_EQ(w.engine().scheduler().RunningCount(), 0u);
+  EXPECT_EQ(engine::detail::EngineCore::Current().scheduler().RunningCount(), 0u);
 }
 
 struct StartsInAwake : engine::Behaviour {
@@ -250,7 +251,7 @@ TEST(Sequences, SequenceStartedFromAwakeEndsWithItsDestroyedOwner) {
   EXPECT_EQ(s.ticks, 4);
   engine::Object::Destroy(s.gameObject());
   w.Step(3);
-  EXPECT_EQ(w.engine().scheduler().RunningCount(), 0u);
+  EXPECT_EQ(engine::detail::EngineCore::Current().scheduler().RunningCount(), 0u);
 }
 
 // Starts sequences from its OnDestroy, through the component and through the scheduler with
@@ -266,7 +267,7 @@ struct StartsInOnDestroy : engine::Behaviour {
   }
   void OnDestroy() override {
     StartCoroutine(Count(runs));
-    engine::Engine::Current().scheduler().Start(Count(runs), this);
+    engine::detail::EngineCore::Current().scheduler().Start(Count(runs), this);
   }
 };
 
@@ -283,7 +284,7 @@ TEST(Sequences, SequencesStartedInOnDestroyAreStoppedWithTheComponent) {
     }
     w.Step(3);
     EXPECT_EQ(*runs, 0);
-    EXPECT_EQ(w.engine().scheduler().RunningCount(), 0u);
+    EXPECT_EQ(engine::detail::EngineCore::Current().scheduler().RunningCount(), 0u);
   }
 }
 

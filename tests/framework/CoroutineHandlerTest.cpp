@@ -1,3 +1,4 @@
+#include "core/EngineCore.h"
 #include "framework/CoroutineHandler.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ engine::Coroutine NoteLater(std::vector<std::string>* journal) {
   journal->push_back("ran");
 }
 
-int RunnerSequences() { return static_cast<int>(engine::Engine::Current().scheduler().RunningCount()); }
+int RunnerSequences() { return static_cast<int>(engine::detail::EngineCore::Current().scheduler().RunningCount()); }
 
 TEST(DeferredActions, ZeroSecondsCallsOnTheNextFrameNotInsideTheCall) {
   World w;

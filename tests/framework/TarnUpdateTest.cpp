@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EngineCore.h"
 #include "framework/CoroutineHandler.h"
 #include "support/World.h"
 
@@ -13,7 +14,7 @@ using Vesk::CoroutineHandler;
 
 namespace {
 
-int Running() { return static_cast<int>(engine::Engine::Current().scheduler().RunningCount()); }
+int Running() { return static_cast<int>(engine::detail::EngineCore::Current().scheduler().RunningCount()); }
 
 TEST(PerIntervalRegistry, CreatesTheRunnerAndFiresAfterAPhysicsStepAndTheInterval) {
   World w;

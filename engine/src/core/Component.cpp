@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/EngineCore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -11,7 +12,7 @@ Component::Component(const Component& other) : Object(other) {}
 
 Component::~Component() {
   if (m_sequenceHead != 0)
-    if (Engine* e = Engine::CurrentOrNull()) e->scheduler().StopOwned(*this, true);
+    if (detail::EngineCore* e = detail::EngineCore::CurrentOrNull()) e->scheduler().StopOwned(*this, true);
 }
 
 GameObject& Component::gameObject() const {
@@ -29,12 +30,17 @@ CoroutineHandle Component::StartCoroutine(Coroutine sequence) {
                "': the object is inactive");
     return {};
   }
-  return Engine::Current().scheduler().Start(std::move(sequence), this);
+  return detail::EngineCore::Current().scheduler().Start(std::move(sequence), this);
 }
 
-void Component::StopCoroutine(CoroutineHandle handle) { Engine::Current().scheduler().Stop(handle); }
+void Component::StopCoroutine(CoroutineHandle handle) { detail::EngineCore::Current().scheduler().Stop(handle); }
 
-void Component::StopAllCoroutines() { Engine::Current().scheduler().StopOwned(*this, false); }
+bool Component::IsCoroutineRunning(CoroutineHandle handle) const {
+  detail::EngineCore* e = detail::EngineCore::CurrentOrNull();
+  return e && e->scheduler().IsRunning(handle);
+}
+
+void Component::StopAllCoroutines() { detail::EngineCore::Current().scheduler().StopOwned(*this, false); }
 
 namespace {
 
@@ -48,14 +54,14 @@ Coroutine DelayedCall(Component* target, std::function<void(Component&)> call, f
 
 void Component::InvokeCall(std::function<void(Component&)> call, float seconds) {
   if (!m_gameObject || IsDestroyPending()) return;
-  Engine::Current().scheduler().Start(DelayedCall(this, std::move(call), seconds), this, true);
+  detail::EngineCore::Current().scheduler().Start(DelayedCall(this, std::move(call), seconds), this, true);
 }
 
-void Component::CancelInvoke() { Engine::Current().scheduler().StopOwned(*this, true, true); }
+void Component::CancelInvoke() { detail::EngineCore::Current().scheduler().StopOwned(*this, true, true); }
 
 void Behaviour::SetEnabled(bool value) {
   if (m_gameObject) {
-    Engine::Current().SetEnabled(*this, value);
+    detail::EngineCore::Current().SetEnabled(*this, value);
   } else {
     m_enabled = value;
   }

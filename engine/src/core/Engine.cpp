@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include "core/EngineCore.h"
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -16,6 +18,8 @@
 #include "physics/LayerNames.h"
 
 namespace engine {
+
+using detail::EngineCore;
 
 namespace {
 
@@ -40,19 +44,25 @@ void ResetRunState() {
 
 }  // namespace
 
-Engine::Engine(EngineConfig config) : m_config(std::move(config)) {
-  if (g_current) throw std::logic_error("only one engine may run at a time");
-  g_current = this;
+EngineCore::EngineCore(Engine& owner, EngineConfig config) : m_config(std::move(config)) {
+  owner.m_time = &m_time;
+  owner.m_input = &m_input;
+  owner.m_objects = &m_objects;
+  owner.m_subsystems = &m_subsystems;
   ResetRunState();
   m_store = std::make_unique<KeyValueStore>(m_config.storePath);
+  owner.m_store = m_store.get();
   Store::Bind(m_store.get());
   m_objects.reserve(1024);
   for (auto& list : m_phases) list.reserve(1024);
   m_startQueue.reserve(256);
   m_pendingDestroy.reserve(64);
+  s_current = this;
 }
 
-Engine::~Engine() {
+EngineCore::~EngineCore() = default;
+
+void EngineCore::Shutdown() {
   // Objects go first, while every subsystem still exists for their OnDestroy.
   for (auto& go : m_objects)
     if (go && !go->transform().parent()) Destroy(*go);
@@ -66,7 +76,33 @@ Engine::~Engine() {
   Store::Bind(nullptr);
   ResetRunState();
   Analytics::Reset();
+  s_current = nullptr;
   g_current = nullptr;
+}
+
+Subsystem& EngineCore::Adopt(std::type_index type, std::unique_ptr<Subsystem> subsystem) {
+  Subsystem& ref = *subsystem;
+  m_subsystems.emplace_back(type, subsystem.get());
+  m_subsystemOwners.push_back(std::move(subsystem));
+  return ref;
+}
+
+// ---- the public face -----------------------------------------------------------------------
+
+Engine::Engine(EngineConfig config) {
+  if (g_current) throw std::logic_error("only one engine may run at a time");
+  g_current = this;
+  try {
+    m_core = std::make_unique<EngineCore>(*this, std::move(config));
+  } catch (...) {
+    g_current = nullptr;
+    throw;
+  }
+}
+
+Engine::~Engine() {
+  // Torn down while the core is still reachable: OnDestroy hooks may use the engine.
+  m_core->Shutdown();
 }
 
 Engine& Engine::Current() {
@@ -76,9 +112,36 @@ Engine& Engine::Current() {
 
 Engine* Engine::CurrentOrNull() { return g_current; }
 
+void Engine::Frame() { m_core->Frame(); }
+void Engine::Frame(float realSeconds) { m_core->Frame(realSeconds); }
+void Engine::RunFrames(int frames) {
+  for (int i = 0; i < frames; ++i) m_core->Frame();
+}
+void Engine::RunSeconds(float seconds) {
+  double end = m_time->realtimeSinceStartup + seconds - 1e-9;
+  while (m_time->realtimeSinceStartup < end) m_core->Frame();
+}
+void Engine::LoadFirstScene() { m_core->LoadFirstScene(); }
+void Engine::LoadSceneNow(std::string_view name) { m_core->LoadSceneNow(name); }
+const EngineConfig& Engine::config() const { return m_core->config(); }
+Subsystem& Engine::Adopt(std::type_index type, std::unique_ptr<Subsystem> subsystem) {
+  return m_core->Adopt(type, std::move(subsystem));
+}
+std::size_t Engine::ObjectCount() const { return m_core->ObjectCount(); }
+int Engine::AddToBuild(std::string name, SceneBuilder builder) { return m_core->AddToBuild(std::move(name), std::move(builder)); }
+void Engine::AddExtraScene(std::string name, SceneBuilder builder) { m_core->AddExtraScene(std::move(name), std::move(builder)); }
+int Engine::BuildCount() const { return m_core->BuildCount(); }
+std::string Engine::BuildName(int index) const { return m_core->BuildName(index); }
+void Engine::RequestLoad(std::string_view name, std::shared_ptr<AsyncOperation> async) {
+  m_core->RequestLoad(name, std::move(async));
+}
+void Engine::RequestLoad(int index, std::shared_ptr<AsyncOperation> async) { m_core->RequestLoad(index, std::move(async)); }
+const Scene& Engine::activeScene() const { return m_core->activeScene(); }
+const Scene& Engine::previousScene() const { return m_core->previousScene(); }
+
 // ---- frame ---------------------------------------------------------------------------------
 
-void Engine::Frame() {
+void EngineCore::Frame() {
   if (m_config.virtualClock) return Frame(m_config.frameTime);
   auto now = std::chrono::steady_clock::now();
   float seconds = std::chrono::duration<float>(now - m_lastFrame).count();
@@ -86,7 +149,7 @@ void Engine::Frame() {
   Frame(seconds);
 }
 
-void Engine::Frame(float realSeconds) {
+void EngineCore::Frame(float realSeconds) {
   TimeState& t = m_time;
   t.unscaledDeltaTime = std::min(std::max(realSeconds, 0.0f), TimeState::kMaxDeltaTime);
   t.realtimeSinceStartup += std::max(realSeconds, 0.0f);
@@ -118,15 +181,6 @@ void Engine::Frame(float realSeconds) {
   EndOfFrame();
 }
 
-void Engine::RunFrames(int frames) {
-  for (int i = 0; i < frames; ++i) Frame();
-}
-
-void Engine::RunSeconds(float seconds) {
-  double end = m_time.realtimeSinceStartup + seconds - 1e-9;
-  while (m_time.realtimeSinceStartup < end) Frame();
-}
-
 namespace {
 
 void SafeCall(Component& c, const char* hook, void (Component::*call)()) {
@@ -135,7 +189,7 @@ void SafeCall(Component& c, const char* hook, void (Component::*call)()) {
 
 }  // namespace
 
-void Engine::RunStarts() {
+void EngineCore::RunStarts() {
   const std::size_t count = m_startQueue.size();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -155,7 +209,7 @@ void Engine::RunStarts() {
   m_startQueue.resize(kept + added);
 }
 
-void Engine::RunPhase(int phase, const char* hook, void (Component::*call)()) {
+void EngineCore::RunPhase(int phase, const char* hook, void (Component::*call)()) {
   // By index: hooks may add components, which append to this list.
   std::vector<Component*>& list = m_phases[static_cast<std::size_t>(phase)];
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -164,7 +218,7 @@ void Engine::RunPhase(int phase, const char* hook, void (Component::*call)()) {
   }
 }
 
-void Engine::Enlist(Component& c) {
+void EngineCore::Enlist(Component& c) {
   for (std::size_t p = 0; p < m_phases.size(); ++p) {
     if (!(c.m_hooks & (1u << p))) continue;
     c.m_phaseIndex[p] = static_cast<std::int32_t>(m_phases[p].size());
@@ -172,7 +226,7 @@ void Engine::Enlist(Component& c) {
   }
 }
 
-void Engine::Delist(Component& c) {
+void EngineCore::Delist(Component& c) {
   for (std::size_t p = 0; p < m_phases.size(); ++p) {
     std::int32_t i = c.m_phaseIndex[p];
     if (i >= 0 && static_cast<std::size_t>(i) < m_phases[p].size() && m_phases[p][i] == &c) {
@@ -183,7 +237,7 @@ void Engine::Delist(Component& c) {
   }
 }
 
-void Engine::EndOfFrame() {
+void EngineCore::EndOfFrame() {
   ProcessDestroys();
   if (m_store) m_store->Flush();
   if (m_pendingLoad.entry) {
@@ -204,7 +258,7 @@ void Engine::EndOfFrame() {
   if (m_needsCompact) Compact();
 }
 
-void Engine::Compact() {
+void EngineCore::Compact() {
   m_needsCompact = false;
   for (std::size_t p = 0; p < m_phases.size(); ++p) {
     std::vector<Component*>& list = m_phases[p];
@@ -224,7 +278,7 @@ void Engine::Compact() {
 
 // ---- objects -------------------------------------------------------------------------------
 
-GameObject& Engine::CreateObject(std::string name, Transform* parent, Membership membership) {
+GameObject& EngineCore::CreateObject(std::string name, Transform* parent, Membership membership) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
   GameObject& go = *owned;
   go.m_creationOrder = m_nextCreation++;
@@ -242,7 +296,7 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent, Membership
   return go;
 }
 
-Component& Engine::Attach(GameObject& go, std::unique_ptr<Component> component, detail::Cloner cloner) {
+Component& EngineCore::Attach(GameObject& go, std::unique_ptr<Component> component, detail::Cloner cloner) {
   Component& c = *component;
   c.m_gameObject = &go;
   c.m_cloner = cloner;
@@ -256,13 +310,13 @@ Component& Engine::Attach(GameObject& go, std::unique_ptr<Component> component, 
   return c;
 }
 
-void Engine::AwakeComponent(Component& c) {
+void EngineCore::AwakeComponent(Component& c) {
   if (c.m_awoken) return;
   c.m_awoken = true;
   SafeCall(c, "Awake", &Component::Awake);
 }
 
-void Engine::EnableComponent(Component& c) {
+void EngineCore::EnableComponent(Component& c) {
   if (c.m_enabledState || !c.IsEnabled() || c.IsDestroyPending()) return;
   if (!c.m_awoken) AwakeComponent(c);
   c.m_enabledState = true;
@@ -273,14 +327,14 @@ void Engine::EnableComponent(Component& c) {
   SafeCall(c, "OnEnable", &Component::OnEnable);
 }
 
-void Engine::DisableComponent(Component& c, bool stopSequences) {
+void EngineCore::DisableComponent(Component& c, bool stopSequences) {
   if (stopSequences) m_scheduler.StopOwned(c, false);
   if (!c.m_enabledState) return;
   c.m_enabledState = false;
   SafeCall(c, "OnDisable", &Component::OnDisable);
 }
 
-void Engine::Refresh(GameObject& go) {
+void EngineCore::Refresh(GameObject& go) {
   Transform* parent = go.m_transform->m_parent;
   bool parentActive = parent ? parent->gameObject().m_activeInHierarchy : true;
   bool now = go.m_membership != Membership::Template && go.m_activeSelf && parentActive;
@@ -292,7 +346,7 @@ void Engine::Refresh(GameObject& go) {
   }
 }
 
-void Engine::Activate(GameObject& go) {
+void EngineCore::Activate(GameObject& go) {
   go.m_activeInHierarchy = true;
   Ref<GameObject> self(go);
   // Hooks may change the object; index loops and re-checks keep this safe.
@@ -310,7 +364,7 @@ void Engine::Activate(GameObject& go) {
   }
 }
 
-void Engine::Deactivate(GameObject& go) {
+void EngineCore::Deactivate(GameObject& go) {
   go.m_activeInHierarchy = false;
   Ref<GameObject> self(go);
   for (std::size_t i = 0; i < go.m_components.size() && self && !go.m_activeInHierarchy; ++i) {
@@ -326,13 +380,13 @@ void Engine::Deactivate(GameObject& go) {
   }
 }
 
-void Engine::SetActive(GameObject& go, bool value) {
+void EngineCore::SetActive(GameObject& go, bool value) {
   if (go.m_activeSelf == value) return;
   go.m_activeSelf = value;
   if (!Deferred(go)) Refresh(go);
 }
 
-void Engine::SetEnabled(Behaviour& b, bool value) {
+void EngineCore::SetEnabled(Behaviour& b, bool value) {
   if (b.m_enabled == value) return;
   b.m_enabled = value;
   if (!b.m_gameObject || !b.m_gameObject->m_activeInHierarchy || Deferred(*b.m_gameObject)) return;
@@ -343,21 +397,21 @@ void Engine::SetEnabled(Behaviour& b, bool value) {
   }
 }
 
-void Engine::Reparented(GameObject& go) {
+void EngineCore::Reparented(GameObject& go) {
   Transform* parent = go.m_transform->m_parent;
   if (parent && parent->gameObject().m_membership != go.m_membership)
     SetMembership(go, parent->gameObject().m_membership);
   if (!Deferred(go)) Refresh(go);
 }
 
-void Engine::SetMembership(GameObject& go, Membership m) {
+void EngineCore::SetMembership(GameObject& go, Membership m) {
   // Only scene and persistent objects move between the two; templates stay templates.
   if (go.m_membership == Membership::Template || m == Membership::Template) return;
   go.m_membership = m;
   for (Transform* child : go.m_transform->m_children) SetMembership(child->gameObject(), m);
 }
 
-void Engine::DontDestroyOnLoad(Object& object) {
+void EngineCore::DontDestroyOnLoad(Object& object) {
   auto* go = dynamic_cast<GameObject*>(&object);
   if (!go)
     if (auto* c = dynamic_cast<Component*>(&object)) go = c->m_gameObject;
@@ -369,7 +423,7 @@ void Engine::DontDestroyOnLoad(Object& object) {
   SetMembership(go->transform().root().gameObject(), Membership::Persistent);
 }
 
-void Engine::Destroy(Object& object) {
+void EngineCore::Destroy(Object& object) {
   if (object.m_destroyPending) return;
   if (auto* t = dynamic_cast<Transform*>(&object)) {
     Log::Error("Cannot destroy the Transform of '" + t->gameObject().name + "'; destroy the game object instead");
@@ -379,7 +433,7 @@ void Engine::Destroy(Object& object) {
   m_pendingDestroy.emplace_back(&object);
 }
 
-void Engine::DestroyImmediate(Object& object) {
+void EngineCore::DestroyImmediate(Object& object) {
   if (dynamic_cast<Transform*>(&object)) {
     Destroy(object);  // logs the refusal
     return;
@@ -388,7 +442,7 @@ void Engine::DestroyImmediate(Object& object) {
   DestroyNow(object);
 }
 
-void Engine::ProcessDestroys() {
+void EngineCore::ProcessDestroys() {
   // OnDestroy may destroy more: loop until nothing is pending.
   while (!m_pendingDestroy.empty()) {
     m_destroying.swap(m_pendingDestroy);
@@ -398,7 +452,7 @@ void Engine::ProcessDestroys() {
   }
 }
 
-void Engine::DestroyNow(Object& object) {
+void EngineCore::DestroyNow(Object& object) {
   if (auto* go = dynamic_cast<GameObject*>(&object)) {
     DestroyTree(*go);
   } else if (auto* c = dynamic_cast<Component*>(&object)) {
@@ -406,7 +460,7 @@ void Engine::DestroyNow(Object& object) {
   }
 }
 
-void Engine::DestroyTree(GameObject& root) {
+void EngineCore::DestroyTree(GameObject& root) {
   std::vector<GameObject*> tree;
   CollectTree(root, tree);
   std::vector<Ref<Component>> components;
@@ -431,7 +485,7 @@ void Engine::DestroyTree(GameObject& root) {
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) ReleaseObject(**it);
 }
 
-void Engine::ReleaseObject(GameObject& go) {
+void EngineCore::ReleaseObject(GameObject& go) {
   for (auto& c : go.m_components) {
     m_scheduler.StopOwned(*c, true);
     Delist(*c);
@@ -449,7 +503,7 @@ void Engine::ReleaseObject(GameObject& go) {
   }
 }
 
-void Engine::DestroyComponentNow(Component& c) {
+void EngineCore::DestroyComponentNow(Component& c) {
   GameObject* go = c.m_gameObject;
   Ref<Component> alive(c);
   c.m_destroyPending = true;
@@ -468,7 +522,7 @@ void Engine::DestroyComponentNow(Component& c) {
   }
 }
 
-std::size_t Engine::ObjectCount() const {
+std::size_t EngineCore::ObjectCount() const {
   std::size_t n = 0;
   for (const auto& go : m_objects)
     if (go) ++n;
@@ -496,11 +550,11 @@ struct CopyPair {
 
 }  // namespace
 
-void Engine::BeginDeferral() {
+void EngineCore::BeginDeferral() {
   if (m_deferDepth++ == 0) m_deferFrom = m_nextCreation;
 }
 
-void Engine::EndDeferral() {
+void EngineCore::EndDeferral() {
   if (--m_deferDepth > 0) return;
   std::uint32_t from = m_deferFrom;
   // Roots of what was created first; each activation cascades to its children.
@@ -517,13 +571,13 @@ void Engine::EndDeferral() {
   }
 }
 
-GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
+GameObject& EngineCore::Instantiate(const GameObject& original, Transform* parent) {
   BeginDeferral();
   std::vector<CopyPair> pairs;
   TreeRemap remap;
   // Pass 1: the object tree with its transforms.
   struct Builder {
-    Engine& engine;
+    EngineCore& engine;
     std::vector<CopyPair>& pairs;
     TreeRemap& remap;
     GameObject& Copy(const GameObject& src, Transform* into) {
@@ -593,21 +647,21 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
 
 // ---- scenes --------------------------------------------------------------------------------
 
-int Engine::AddToBuild(std::string name, SceneBuilder builder) {
+int EngineCore::AddToBuild(std::string name, SceneBuilder builder) {
   int index = static_cast<int>(m_build.size());
   m_build.push_back(SceneEntry{std::move(name), index, std::move(builder)});
   return index;
 }
 
-void Engine::AddExtraScene(std::string name, SceneBuilder builder) {
+void EngineCore::AddExtraScene(std::string name, SceneBuilder builder) {
   m_extra.push_back(std::make_unique<SceneEntry>(SceneEntry{std::move(name), -1, std::move(builder)}));
 }
 
-std::string Engine::BuildName(int index) const {
+std::string EngineCore::BuildName(int index) const {
   return index >= 0 && index < BuildCount() ? m_build[index].name : std::string();
 }
 
-const Engine::SceneEntry* Engine::FindScene(std::string_view name) const {
+const EngineCore::SceneEntry* EngineCore::FindScene(std::string_view name) const {
   for (const SceneEntry& e : m_build)
     if (EqualsIgnoreCase(e.name, name)) return &e;
   for (const auto& e : m_extra)
@@ -615,7 +669,7 @@ const Engine::SceneEntry* Engine::FindScene(std::string_view name) const {
   return nullptr;
 }
 
-void Engine::RequestLoad(std::string_view name, std::shared_ptr<AsyncOperation> async) {
+void EngineCore::RequestLoad(std::string_view name, std::shared_ptr<AsyncOperation> async) {
   const SceneEntry* entry = FindScene(name);
   if (!entry) {
     Log::Error("Scene '" + std::string(name) + "' is not in the build list");
@@ -624,7 +678,7 @@ void Engine::RequestLoad(std::string_view name, std::shared_ptr<AsyncOperation> 
   m_pendingLoad = PendingLoad{entry, std::move(async), std::max(m_config.asyncLoadFrames, 1)};
 }
 
-void Engine::RequestLoad(int index, std::shared_ptr<AsyncOperation> async) {
+void EngineCore::RequestLoad(int index, std::shared_ptr<AsyncOperation> async) {
   if (index < 0 || index >= BuildCount()) {
     Log::Error("Scene index " + std::to_string(index) + " is not in the build list");
     return;
@@ -632,7 +686,7 @@ void Engine::RequestLoad(int index, std::shared_ptr<AsyncOperation> async) {
   m_pendingLoad = PendingLoad{&m_build[index], std::move(async), std::max(m_config.asyncLoadFrames, 1)};
 }
 
-void Engine::ReplaceScene(const SceneEntry& entry) {
+void EngineCore::ReplaceScene(const SceneEntry& entry) {
   for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i].second->BeforeSceneUnload();
   // The old scene's objects go while it is still the active scene.
   for (auto& go : m_objects)
@@ -652,12 +706,12 @@ void Engine::ReplaceScene(const SceneEntry& entry) {
   EndDeferral();
 }
 
-void Engine::LoadFirstScene() {
+void EngineCore::LoadFirstScene() {
   if (m_build.empty()) throw std::logic_error("the build list is empty");
   ReplaceScene(m_build.front());
 }
 
-void Engine::LoadSceneNow(std::string_view name) {
+void EngineCore::LoadSceneNow(std::string_view name) {
   const SceneEntry* entry = FindScene(name);
   if (!entry) throw std::invalid_argument("unknown scene '" + std::string(name) + "'");
   ReplaceScene(*entry);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/EngineCore.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -19,11 +20,11 @@ GameObject::~GameObject() {
 }
 
 GameObject& GameObject::Create(std::string name, Transform* parent) {
-  return Engine::Current().CreateObject(std::move(name), parent, Membership::Scene);
+  return detail::EngineCore::Current().CreateObject(std::move(name), parent, Membership::Scene);
 }
 
 GameObject& GameObject::CreateTemplate(std::string name) {
-  return Engine::Current().CreateObject(std::move(name), nullptr, Membership::Template);
+  return detail::EngineCore::Current().CreateObject(std::move(name), nullptr, Membership::Template);
 }
 
 void GameObject::SetLayer(int layer) {
@@ -31,10 +32,10 @@ void GameObject::SetLayer(int layer) {
   m_layer = layer;
 }
 
-void GameObject::SetActive(bool value) { Engine::Current().SetActive(*this, value); }
+void GameObject::SetActive(bool value) { detail::EngineCore::Current().SetActive(*this, value); }
 
 Component& GameObject::AttachComponent(std::unique_ptr<Component> component, detail::Cloner cloner) {
-  return Engine::Current().Attach(*this, std::move(component), cloner);
+  return detail::EngineCore::Current().Attach(*this, std::move(component), cloner);
 }
 
 GameObject* GameObject::Find(std::string_view name) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/EngineCore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 
@@ -107,18 +108,18 @@ Object::Object(const Object& other) : name(other.name), m_id(TakeId(this)) {}
 
 Object::~Object() { detail::ObjectTable::Release(m_id); }
 
-void Object::Destroy(Object& object) { Engine::Current().Destroy(object); }
-void Object::DestroyImmediate(Object& object) { Engine::Current().DestroyImmediate(object); }
-void Object::DontDestroyOnLoad(Object& object) { Engine::Current().DontDestroyOnLoad(object); }
+void Object::Destroy(Object& object) { detail::EngineCore::Current().Destroy(object); }
+void Object::DestroyImmediate(Object& object) { detail::EngineCore::Current().DestroyImmediate(object); }
+void Object::DontDestroyOnLoad(Object& object) { detail::EngineCore::Current().DontDestroyOnLoad(object); }
 
-GameObject& Object::Instantiate(const GameObject& original) { return Engine::Current().Instantiate(original, nullptr); }
+GameObject& Object::Instantiate(const GameObject& original) { return detail::EngineCore::Current().Instantiate(original, nullptr); }
 
 GameObject& Object::Instantiate(const GameObject& original, Transform* parent) {
-  return Engine::Current().Instantiate(original, parent);
+  return detail::EngineCore::Current().Instantiate(original, parent);
 }
 
 GameObject& Object::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation) {
-  GameObject& copy = Engine::Current().Instantiate(original, nullptr);
+  GameObject& copy = detail::EngineCore::Current().Instantiate(original, nullptr);
   copy.transform().SetPositionAndRotation(position, rotation);
   return copy;
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/EngineCore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
@@ -151,7 +152,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     }
   }
   MarkChanged();
-  Engine::Current().Reparented(gameObject());
+  detail::EngineCore::Current().Reparented(gameObject());
 }
 
 Transform& Transform::GetChild(int index) const {

@@ -47,6 +47,8 @@ class Component : public Object {
   /// An inactive owner cannot run sequences: the call logs an error and returns an empty handle.
   CoroutineHandle StartCoroutine(Coroutine sequence);
   void StopCoroutine(CoroutineHandle handle);
+  /// False once the sequence has ended or was stopped, and for empty handles.
+  bool IsCoroutineRunning(CoroutineHandle handle) const;
   void StopAllCoroutines();
 
   /// Calls `method` on this component after `seconds` of scaled time; dropped if the component
@@ -77,7 +79,7 @@ class Component : public Object {
   Component(const Component& other);
 
  private:
-  friend class Engine;
+  friend class detail::EngineCore;
   friend class GameObject;
   friend class Scheduler;
   friend class Behaviour;
@@ -107,7 +109,7 @@ class Behaviour : public Component {
   Behaviour(const Behaviour&) = default;
 
  private:
-  friend class Engine;
+  friend class detail::EngineCore;
   bool m_enabled = true;
 };
 

@@ -66,7 +66,7 @@ class GameObject final : public Object {
   ~GameObject() override;
 
  private:
-  friend class Engine;
+  friend class detail::EngineCore;
   friend class Transform;
   explicit GameObject(std::string name);
   Component& AttachComponent(std::unique_ptr<Component> component, detail::Cloner cloner);

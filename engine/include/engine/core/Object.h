@@ -16,6 +16,8 @@ struct Quaternion;
 
 namespace detail {
 
+class EngineCore;
+
 /// Slot table behind `Ref`: a slot holds the live object and a generation that grows when it dies.
 struct ObjectSlot {
   Object* object = nullptr;
@@ -111,7 +113,7 @@ class Object {
   Object(const Object& other);
 
  private:
-  friend class Engine;
+  friend class detail::EngineCore;
   detail::ObjectTable::Id m_id;
   bool m_destroyPending = false;
 };

@@ -94,7 +94,7 @@ class Transform final : public Component {
   detail::TransformObserver* observer = nullptr;
 
  private:
-  friend class Engine;
+  friend class detail::EngineCore;
   friend class GameObject;
   void MarkChanged();
   void DetachFromParent();

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/coroutine/Coroutine.h"
-#include "engine/coroutine/TimerWheel.h"
+#include "core/TimerWheel.h"
 
 namespace engine {
 

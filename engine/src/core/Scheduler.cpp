@@ -1,4 +1,4 @@
-#include "engine/coroutine/Scheduler.h"
+#include "core/Scheduler.h"
 
 #include <algorithm>
 #include <exception>
