@@ -128,6 +128,22 @@ TEST_F(Level, StartShowsOnlyTheLevelPlacesTheVehicleAndArmsTheFirstCheckpoint) {
   EXPECT_EQ(TimerText(), "00 : 29");
 }
 
+TEST_F(Level, AVehicleAlreadyDrivingStartsAtRestOnTheStartPoint) {
+  // A scene that leaves the vehicle active and moving: it must not slide on from the start point.
+  vehicle.SetActive(true);
+  auto* body = vehicle.GetComponent<Rigidbody>();
+  body->SetVelocity({3, 0, 0});
+  body->SetAngularVelocity({0, 2, 0});
+  StepPhysics(w);
+  const Quaternion heading = vehicle.transform().rotation();
+  Start(2);
+  StepPhysics(w, 5);
+  EXPECT_EQ(body->velocity(), Vector3::Zero());
+  EXPECT_EQ(body->angularVelocity(), Vector3::Zero());
+  EXPECT_LT((vehicle.transform().position() - Vector3(0, 0, 200)).magnitude(), 1e-3f);
+  EXPECT_LT(Quaternion::Angle(vehicle.transform().rotation(), heading), 0.01f);
+}
+
 TEST_F(Level, OneCheckpointLevelCompletesOnFirstEntry) {
   Start(1);
   controller.Timer->Start(true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,11 @@ TEST_F(Route, AFlyingArrivalHoldsTheFlightModelAndTheBikeStill) {
   // Held: it neither slides on nor falls with its flight model off.
   EXPECT_LT((bike.transform().position() - heldAt).magnitude(), 0.05f);
   EXPECT_EQ(body->velocity(), Vector3::Zero());
+  // Kept at zero, not only zeroed once: a knock during the hold (traffic, a wall) is taken back.
+  body->SetVelocity({8, 0, 8});
+  StepPhysics(w, 3);
+  EXPECT_EQ(body->velocity(), Vector3::Zero());
+  EXPECT_LT((bike.transform().position() - heldAt).magnitude(), 0.3f);
   At(3.1f);
   EXPECT_TRUE(heli->enabled());
   EXPECT_FALSE(hover->enabled());
@@ -276,24 +282,36 @@ TEST_F(Route, AFlyingArrivalHoldsTheFlightModelAndTheBikeStill) {
 TEST_F(Route, TheModeSwitchIsIgnoredWhileTheBikeIsHeld) {
   auto& switcher = w.Create("Switcher").AddComponent<Vesk::ControlSwitcher>();
   manager.GameplayBikes = {&bike};
+  auto* hover = bike.GetComponent<HoverCarControl>();
+  auto* heli = bike.GetComponent<HelicopterController>();
+  // The button and the key, each on its own: both in one hold would flip twice and hide a fault.
+  const std::function<void()> ways[] = {[&] { switcher.SwitchControl(); }, [&] { w.input().Press(KeyCode::K); }};
   Start(1);
-  Arrive(1, 0);
-  At(1.0f);
-  switcher.SwitchControl();
-  w.input().Press(KeyCode::K);
-  At(1.2f);
-  EXPECT_TRUE(switcher.isHoverBikeController);
-  At(3.1f);
-  // Only the current mode's controller comes back.
-  EXPECT_TRUE(bike.GetComponent<HoverCarControl>()->enabled());
-  EXPECT_FALSE(bike.GetComponent<HelicopterController>()->enabled());
-  // Switching once the hold is over takes effect, and the same stop does not hold the bike again.
-  switcher.SwitchControl();
-  At(6.0f);
-  EXPECT_TRUE(bike.GetComponent<HelicopterController>()->enabled());
-  EXPECT_FALSE(bike.GetComponent<HoverCarControl>()->enabled());
-  EXPECT_FALSE(bike.GetComponent<PassangerOnBike>()->IsHeld());
-  EXPECT_EQ(w.CountLogs("Controls Enabled"), 1);
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way == 0 ? "button" : "key K");
+    w.ClearLogs();
+    Arrive(1, 2 * way);
+    At(1.0f);
+    ways[way]();
+    At(1.2f);
+    EXPECT_TRUE(switcher.isHoverBikeController);
+    EXPECT_FALSE(heli->enabled());
+    At(3.1f);
+    // Only the current mode's controller comes back: never both driving models at once.
+    EXPECT_TRUE(hover->enabled());
+    EXPECT_FALSE(heli->enabled());
+    // Switching once the hold is over takes effect, and the same stop does not hold the bike again.
+    switcher.SwitchControl();
+    At(6.0f);
+    EXPECT_TRUE(heli->enabled());
+    EXPECT_FALSE(hover->enabled());
+    EXPECT_FALSE(bike.GetComponent<PassangerOnBike>()->IsHeld());
+    EXPECT_EQ(w.CountLogs("Controls Enabled"), 1);
+    switcher.SwitchControl();
+    At(10.0f);
+    Arrive(1, 2 * way + 1);  // the drop-off, so that the next round starts on a pick-up
+    At(10.0f);
+  }
 }
 
 TEST_F(Route, PauseFreezesEveryWaitOfAStop) {
@@ -317,11 +335,13 @@ TEST_F(Route, OnlyAColliderTaggedPlayerStartsAStopAndAUsedPointStaysQuiet) {
   auto& crate = w.Create("Crate");
   crate.AddComponent<BoxCollider>();
   crate.AddComponent<Rigidbody>().SetUseGravity(false);
-  // A part of the bike tagged otherwise: its own object is what counts.
-  auto& part = w.Create("Part");
-  part.AddComponent<BoxCollider>();
-  part.AddComponent<Rigidbody>().SetUseGravity(false);
-  for (GameObject* who : {&crate, &part}) {
+  // A body tagged "Player" whose collider sits on an untagged child: the collider's own object is
+  // what counts.
+  auto& van = w.Create("Van");
+  van.SetTag("Player");
+  van.AddComponent<Rigidbody>().SetUseGravity(false);
+  w.Create("Part", &van.transform()).AddComponent<BoxCollider>();
+  for (GameObject* who : {&crate, &van}) {
     Arrive(1, 0, *who);
     At(3.0f);
     who->transform().SetPosition({0, 0, -900});
@@ -330,6 +350,17 @@ TEST_F(Route, OnlyAColliderTaggedPlayerStartsAStopAndAUsedPointStaysQuiet) {
   EXPECT_EQ(w.CountLogs("StopEnter"), 0);
   EXPECT_EQ(State(0), "waiting armed marker controls hover k=0 next-lit");
 
+  // Every collider of a vehicle is tagged "Player": two of them entering together make one stop.
+  auto& wing = w.Create("Wing", &bike.transform());
+  wing.SetTag("Player");
+  wing.AddComponent<BoxCollider>();
+  Arrive(1, 0);
+  EXPECT_EQ(w.CountLogs("StopEnter"), 1);
+  At(10.0f);
+  EXPECT_EQ(manager.newCheckpoint, 1);
+  EXPECT_EQ(w.CountLogs("Passanger Not Inside"), 1);
+  bike.transform().SetPosition({0, 0, -900});
+  StepPhysics(w);
   Arrive(1, 0);
   At(10.0f);
   bike.transform().SetPosition({0, 0, -900});
