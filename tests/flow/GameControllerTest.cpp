@@ -301,7 +301,7 @@ TEST_F(Flow, NoWayOutOfALevelLeavesItsCountdownRunning) {
     w.ClearLogs();
     w.StepSeconds(kLevelSeconds);
     EXPECT_EQ(Time::TimeScale(), 1.0f);
-    EXPECT_EQ(w.CountLogs("Error"), 0);
+    EXPECT_EQ(w.CountLogs("error: "), 0);
     EXPECT_EQ(w.CountLogs("Watch"), 0);
   }
 }
