@@ -351,6 +351,22 @@ TEST_F(KeyValueStoreTest, AFailedFlushLogsOnceKeepsTheChangesAndBacksOff) {
   sqlite3_close(reader);
 }
 
+TEST_F(KeyValueStoreTest, AFailedSaveSaysSqlitesOwnReason) {
+  LogCapture log;
+  KeyValueStore store(DbPath());
+  store.SetInt("Coins", 1);
+  store.Flush();
+  // Another program changes the table while the game runs; the generic code text would only say
+  // "constraint failed".
+  RawExec(DbPath(), "CREATE TRIGGER frozen BEFORE UPDATE ON kv BEGIN SELECT RAISE(ABORT, 'saves are frozen'); END");
+  store.SetInt("Coins", 2);
+  store.Flush();
+  ASSERT_EQ(log.lines.size(), 1u) << log.Joined();
+  EXPECT_NE(log.lines[0].text.find("cannot save progress (saves are frozen)"), std::string::npos)
+      << log.lines[0].text;
+  EXPECT_EQ(store.unsavedChanges(), 1u);
+}
+
 TEST_F(KeyValueStoreTest, AFileThatCannotBeWrittenIsLoadedReadOnlyAndLeftAsItWas) {
   {
     KeyValueStore store(DbPath());
