@@ -142,6 +142,10 @@ TEST(JsonReader, MalformedContentNamesFilePlaceAndExpectation) {
       {"{\"levels\": [\n  {\"name\": \"A\",}\n]}", "line 2, column 16: syntax error while parsing object key - unexpected '}'; expected string literal"},
       {"{} {}", "line 1, column 4: syntax error while parsing value - unexpected '{'; expected end of input"},
       {R"({"levels": [], "levels": []})", "member \"levels\" appears twice in one object"},
+      // A number past double range, which the parser reports apart from its syntax errors.
+      {"{\"levels\": [{\"name\": \"A\",\n  \"reward\": -1e999}]}", "line 2, column 13: the number -1e999 is out of range"},
+      {LevelsWith(R"({"id": 2, "position": [0, 1E400, 0]})"),
+       "line 1, column 118: the number 1E400 is out of range"},
       // Shapes.
       {"[]", "expected an object, found an array of 0 items"},
       {R"({"levels": {}})", "levels: expected an array, found an object"},

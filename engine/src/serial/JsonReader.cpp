@@ -205,6 +205,24 @@ json Parse(std::string_view text, std::string_view source) {
     LineAndColumn(text, e.byte, line, column);
     throw JsonError(std::string(source) + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
                     ": " + ParseReason(e));
+  } catch (const json::out_of_range& e) {
+    // A number past double range ("1e999"). nlohmann gives no place, so the number is looked up.
+    const std::string what = e.what();
+    const auto open = what.find('\'');
+    const auto close = what.rfind('\'');
+    const std::string number = open < close ? what.substr(open + 1, close - open - 1) : std::string();
+    const auto at = number.empty() ? std::string_view::npos : text.find(number);
+    std::string place;
+    if (at != std::string_view::npos) {
+      std::size_t line = 0;
+      std::size_t column = 0;
+      LineAndColumn(text, at + 1, line, column);
+      place = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+    }
+    throw JsonError(std::string(source) + ": " + place + "the number " + number + " is out of range");
+  } catch (const json::exception& e) {
+    // Anything else the parser throws is still a file that cannot be read, never a crash.
+    throw JsonError(std::string(source) + ": " + e.what());
   }
 }
 
