@@ -259,4 +259,16 @@ TEST(XmlSerializerTest, AFailedStreamIsAnError) {
   EXPECT_THROW(XmlSerializer::Serialize(out, Small{}), XmlError);
 }
 
+// XML cannot hold U+0000: a string with one is refused rather than cut short where it stands.
+TEST(XmlSerializerTest, TextWithANulIsRefusedNotCutShort) {
+  Everything in;
+  in.words = {"one", std::string("fare\0paid", 9)};
+  try {
+    (void)XmlSerializer::ToString(in);
+    ADD_FAILURE() << "a string with a NUL was written";
+  } catch (const XmlError& e) {
+    EXPECT_STREQ(e.what(), "the text at /Everything/words/item holds a NUL character, which XML cannot hold");
+  }
+}
+
 }  // namespace

@@ -55,6 +55,9 @@ class XmlOut final : public OutNode {
   explicit XmlOut(pugi::xml_node node) : m_node(node) {}
 
   void WriteText(std::string_view text) override {
+    // XML has no way to hold U+0000; written as C text the string would end there without a word.
+    if (text.find('\0') != std::string_view::npos)
+      throw XmlError("the text at " + Path(m_node) + " holds a NUL character, which XML cannot hold");
     m_node.append_child(pugi::node_pcdata).set_value(std::string(text).c_str());
   }
   void WriteBool(bool value) override { WriteText(value ? "true" : "false"); }

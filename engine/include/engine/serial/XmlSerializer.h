@@ -40,6 +40,7 @@ void Load(std::istream& in, const std::type_info& type, serial::Visit<const seri
 /// reads back to the same bits. The root element is named after the type; lists hold <item>s.
 class XmlSerializer {
  public:
+  /// Throws XmlError when the stream fails or a string holds a NUL character, which XML cannot hold.
   template <XmlSerializable T>
   static void Serialize(std::ostream& out, const T& value) {
     auto write = [&](detail::serial::OutNode& root) { detail::serial::Write(root, value); };
