@@ -14,27 +14,27 @@ using engine::Color;
 using engine::Vector3;
 using Kind = CityBox::Kind;
 
-const Color kAsphalt{0.19f, 0.19f, 0.21f, 1.0f};
-const Color kPavement{0.66f, 0.66f, 0.64f, 1.0f};
-const Color kMarking{0.92f, 0.9f, 0.8f, 1.0f};
-const Color kGrass{0.33f, 0.55f, 0.27f, 1.0f};
-const Color kPlaza{0.78f, 0.74f, 0.66f, 1.0f};
-const Color kWater{0.16f, 0.38f, 0.55f, 0.85f};
-const Color kConcrete{0.6f, 0.6f, 0.58f, 1.0f};
-const Color kRailing{0.35f, 0.37f, 0.4f, 1.0f};
-const Color kLampPole{0.28f, 0.3f, 0.32f, 1.0f};
-const Color kLampHead{1.0f, 0.9f, 0.6f, 1.0f};
-const Color kTrunk{0.4f, 0.28f, 0.18f, 1.0f};
-const Color kLeaves{0.2f, 0.48f, 0.22f, 1.0f};
-const Color kRamp{0.72f, 0.45f, 0.2f, 1.0f};
+constexpr Color kAsphalt{0.19f, 0.19f, 0.21f, 1.0f};
+constexpr Color kPavement{0.66f, 0.66f, 0.64f, 1.0f};
+constexpr Color kMarking{0.92f, 0.9f, 0.8f, 1.0f};
+constexpr Color kGrass{0.33f, 0.55f, 0.27f, 1.0f};
+constexpr Color kPlaza{0.78f, 0.74f, 0.66f, 1.0f};
+constexpr Color kWater{0.16f, 0.38f, 0.55f, 0.85f};
+constexpr Color kConcrete{0.6f, 0.6f, 0.58f, 1.0f};
+constexpr Color kRailing{0.35f, 0.37f, 0.4f, 1.0f};
+constexpr Color kLampPole{0.28f, 0.3f, 0.32f, 1.0f};
+constexpr Color kLampHead{1.0f, 0.9f, 0.6f, 1.0f};
+constexpr Color kTrunk{0.4f, 0.28f, 0.18f, 1.0f};
+constexpr Color kLeaves{0.2f, 0.48f, 0.22f, 1.0f};
+constexpr Color kRamp{0.72f, 0.45f, 0.2f, 1.0f};
 
 // Building colour families, each a base the generator varies a little.
-const Color kSand{0.82f, 0.74f, 0.58f, 1.0f};
-const Color kBrick{0.62f, 0.33f, 0.26f, 1.0f};
-const Color kStone{0.64f, 0.63f, 0.6f, 1.0f};
-const Color kGlass{0.45f, 0.58f, 0.72f, 1.0f};
-const Color kSteel{0.5f, 0.54f, 0.58f, 1.0f};
-const Color kRust{0.55f, 0.42f, 0.34f, 1.0f};
+constexpr Color kSand{0.82f, 0.74f, 0.58f, 1.0f};
+constexpr Color kBrick{0.62f, 0.33f, 0.26f, 1.0f};
+constexpr Color kStone{0.64f, 0.63f, 0.6f, 1.0f};
+constexpr Color kGlass{0.45f, 0.58f, 0.72f, 1.0f};
+constexpr Color kSteel{0.5f, 0.54f, 0.58f, 1.0f};
+constexpr Color kRust{0.55f, 0.42f, 0.34f, 1.0f};
 
 constexpr float kMarkingHeight = 0.02f;
 constexpr float kSlabThickness = 2.0f;
