@@ -110,11 +110,11 @@ Kit::Layout Line(Vector2 card, float y, float height) {
 void Hud(GamePlayPanels& p, Transform& canvas) {
   auto& hud = Layer(canvas, "GamePlayPanel", false);
   Transform& h = hud.transform();
-  // Along the window's top edge, whatever its shape: the countdown in the middle, the objective
-  // on the left, the pause button in the right corner.
+  // Along the window's top edge, whatever its shape: the pause button in the left corner, the
+  // objective beside it, the countdown in the middle; the right corner is the mode switch's.
   auto& timer = Kit::Panel({.name = "Countdown",
                             .parent = &h,
-                            .layout = Kit::Layout::At({0.5f, 1.0f}, {0.0f, -16.0f}, {220.0f, 64.0f}),
+                            .layout = Kit::Layout::At({0.5f, 1.0f}, {0.0f, -16.0f}, {200.0f, 64.0f}),
                             .color = kGlass,
                             .raycastTarget = false});
   // "00 : 00" always fits; a countdown is not refitted every second.
@@ -122,17 +122,17 @@ void Hud(GamePlayPanels& p, Transform& canvas) {
                              .parent = &timer.transform(),
                              .fontSize = Type::Heading,
                              .color = Palette::Gold});
-  constexpr Vector2 objectiveBox{440.0f, 84.0f};
+  constexpr Vector2 objectiveBox{404.0f, 84.0f};
   auto& objective = Kit::Panel({.name = "Objective",
                                 .parent = &h,
-                                .layout = Kit::Layout::At({0.0f, 1.0f}, {16.0f, -16.0f}, objectiveBox),
+                                .layout = Kit::Layout::At({0.0f, 1.0f}, {116.0f, -16.0f}, objectiveBox),
                                 .color = kGlass,
                                 .raycastTarget = false});
   p.hudObjective = &TextBox(objective.transform(), "ObjectiveText",
                             Kit::Layout::Centred(objectiveBox * 0.5f, objectiveBox - Vector2{24.0f, 12.0f}),
                             Type::Caption, Palette::Text, 3);
   p.hudObjective->alignment = engine::TextAnchor::MiddleLeft;
-  auto& pause = Ui::Button(h, "Pause", "", Kit::Layout::At({1.0f, 1.0f}, {-16.0f, -16.0f}, {88.0f, 88.0f}),
+  auto& pause = Ui::Button(h, "Pause", "", Kit::Layout::At({0.0f, 1.0f}, {16.0f, -16.0f}, {84.0f, 84.0f}),
                            Style::Quiet);
   // Two bars drawn as images: no glyph needed.
   for (float x : {-13.0f, 13.0f})

@@ -254,3 +254,32 @@ TEST_F(Panels, EveryPanelKeepsItsTextsAndButtonsInsideAnyWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Panels, TheHudLeavesTheDrivingControlsClear) {
+  Show(2);
+  Press(p.ok);
+  engine::Transform& controls = Vesk::Kit::Canvas({.name = "HudCanvas"}).transform();
+  Vesk::Kit::DrivingControls(controls);
+  w.Step();
+  for (const auto& [width, height] : {std::pair{1280, 720}, {720, 1280}, {800, 600}}) {
+    engine::UiSystem::Get().Layout(width, height);
+    std::vector<engine::Transform*> stack{&controls};
+    while (!stack.empty()) {
+      engine::Transform* t = stack.back();
+      stack.pop_back();
+      for (engine::Transform* c : t->children()) stack.push_back(c);
+      const auto* rect = t->gameObject().GetComponent<engine::RectTransform>();
+      if (!rect || !t->gameObject().activeInHierarchy() || !t->gameObject().GetComponent<engine::Image>()) continue;
+      const engine::Rect control = rect->screenRect();
+      for (engine::Transform* mine : p.hud->transform().children()) {
+        const engine::Rect r = mine->gameObject().GetComponent<engine::RectTransform>()->screenRect();
+        EXPECT_FALSE(r.Overlaps(control)) << mine->gameObject().name << " covers " << t->gameObject().name << " at " << width << "x"
+                           << height;
+      }
+    }
+  }
+}
+
+}  // namespace
