@@ -18,6 +18,8 @@ constexpr float kReach = 7.0f;        // m: a waypoint counts as passed this clo
 constexpr float kArrive = 2.5f;       // m: at the goal
 constexpr float kStray = 40.0f;       // m off the plan: plan again
 constexpr float kFromKerbStop = 3.2f;  // m from the stop into the road, inside its trigger
+constexpr float kOffCentre = 2.5f;     // m from the street's middle: merge back first
+constexpr float kMergeAhead = 10.0f;   // m ahead of the vehicle, where it merges
 
 Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -132,6 +134,13 @@ void Autopilot::Plan(Vector3 from, Vector3 forward, Vector3 goal) {
       if (cost < best) best = cost, route = std::move(p);
     }
   }
+  // From the kerb (a stop), back into the middle of the street ahead before any turn, so a turn
+  // never cuts across the pavement.
+  if (here.distance > kOffCentre) {
+    Vector3 along = Flat(roads.position(here.b) - roads.position(here.a)).normalized();
+    if (Vector3::Dot(along, forward) < 0.0f) along = along * -1.0f;
+    m_waypoints.push_back(Flat(here.beside) + along * kMergeAhead);
+  }
   for (int n : route) m_waypoints.push_back(Flat(roads.position(n)));
   m_waypoints.push_back(stop);
 }
@@ -169,7 +178,9 @@ void Autopilot::Drive(Vector3 position, Vector3 forward, float speed) {
   const Vector3 to = aim - here;
   const float error = to.sqrMagnitude() > 1e-4f ? SignedAngle(forward, to.normalized()) : 0.0f;
   // Turn first when the aim is well off the nose.
-  if (std::fabs(error) > 50.0f) wanted = std::min(wanted, 3.0f);
+  // Turn first when the aim is well off the nose; on the spot when it is beside or behind, so a
+  // turn from the kerb does not run into the pavement's lamps.
+  if (std::fabs(error) > 50.0f) wanted = std::min(wanted, std::fabs(error) > 75.0f ? 0.0f : 3.0f);
   if (m_arrived) wanted = 0.0f;
   const float throttle = wanted / topSpeed + (wanted - speed) * 0.35f;
   Steer(throttle, error / 25.0f);
