@@ -10,6 +10,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "gameplay/GroundProbe.h"
 #include "gameplay/HelicopterController.h"
 #include "gameplay/HoverCarControl.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 using engine::Vector3;
 
-constexpr const char* kCharactersLayer = "Characters";
 // A safe spot is looked for five times a second: five rays each time.
 constexpr int kStepsBetweenChecks = 10;
 // Upright within 10 degrees and close to the ground: the bike is riding, not tumbling.
@@ -34,26 +34,12 @@ float HeadingOf(Vector3 v) { return std::atan2(v.x, v.z) * engine::Mathf::kRad2D
 
 Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
 
-// The first hit below `from` that is not the bike itself: a ray that starts inside a collider
-// passes through it, so the cast goes on from just inside the bike's own shape.
-std::optional<engine::RaycastHit> GroundBelow(Vector3 from, float length, std::int32_t mask,
-                                              const engine::Rigidbody* self) {
-  for (int i = 0; i < 3; ++i) {
-    auto hit = engine::Physics::Raycast(from, Vector3::Down(), length, mask);
-    if (!hit || !self || hit->rigidbody.get() != self) return hit;
-    from = hit->point + Vector3::Down() * 0.01f;
-    length -= hit->distance + 0.01f;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 void BikeRecovery::Start() {
-  int bit = ((engine::LayerMask::NameToLayer(kCharactersLayer) % 32) + 32) % 32;
-  m_rayMask = static_cast<std::int32_t>(~(1u << bit));
+  m_rayMask = GroundLayers();
   const Vector3 p = transform().position();
-  auto hit = GroundBelow(p, kGroundSearch, m_rayMask, GetComponent<engine::Rigidbody>());
+  auto hit = GroundBelow(transform(), p, kGroundSearch, m_rayMask);
   m_safeGround = hit ? hit->point : p - Vector3::Up() * restHeight;
   m_safeHeading = HeadingOf(transform().forward());
 }
@@ -87,14 +73,13 @@ bool BikeRecovery::InGroundMode() const {
 void BikeRecovery::RememberSafeGround() {
   const engine::Transform& t = transform();
   if (!InGroundMode() || t.up().y < kSafeUp) return;
-  const auto* body = GetComponent<engine::Rigidbody>();
   const Vector3 p = t.position();
   const float reach = restHeight + kSafeRaySlack;
-  auto centre = GroundBelow(p, reach, m_rayMask, body);
+  auto centre = GroundBelow(t, p, reach, m_rayMask);
   if (!centre || centre->normal.y < kFlatNormal) return;
   const float m = safeMargin;
   for (Vector3 side : {Vector3(m, 0.0f, m), Vector3(-m, 0.0f, m), Vector3(m, 0.0f, -m), Vector3(-m, 0.0f, -m)})
-    if (!GroundBelow(p + side, reach, m_rayMask, body) || !InBounds(p + side)) return;
+    if (!GroundBelow(t, p + side, reach, m_rayMask) || !InBounds(p + side)) return;
   m_safeGround = centre->point;
   m_safeHeading = HeadingOf(t.forward());
 }
@@ -105,7 +90,7 @@ void BikeRecovery::ResetHere() {
   Vector3 travel = body ? Flat(body->velocity()) : Vector3();
   if (travel.magnitude() < kTravelSpeed) travel = Flat(t.forward());
   const float heading = travel.magnitude() > 0.1f ? HeadingOf(travel) : m_safeHeading;
-  auto ground = GroundBelow(t.position() + Vector3::Up() * 0.5f, kGroundSearch, m_rayMask, body);
+  auto ground = GroundBelow(t, t.position() + Vector3::Up() * 0.5f, kGroundSearch, m_rayMask);
   if (!ground) {
     ReturnToSafeGround();
     return;

@@ -5,20 +5,18 @@
 #include "engine/physics/DebugDraw.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
+#include "gameplay/GroundProbe.h"
 
 namespace Vesk {
 
 namespace {
-constexpr const char* kCharactersLayer = "Characters";
 constexpr const char* kVerticalAxis = "Vertical";
 constexpr const char* kHorizontalAxis = "Horizontal";
 }  // namespace
 
 void HoverCarControl::Start() {
   m_body = GetComponent<engine::Rigidbody>();
-  // Modulo as the platform's shift takes it: an unknown layer (-1) clears bit 31.
-  int bit = ((engine::LayerMask::NameToLayer(kCharactersLayer) % 32) + 32) % 32;
-  m_layerMask = static_cast<std::int32_t>(~(1u << bit));
+  m_layerMask = GroundLayers();
 }
 
 void HoverCarControl::Update() {

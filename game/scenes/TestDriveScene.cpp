@@ -8,6 +8,7 @@
 #include "engine/render/Light.h"
 #include "framework/GameNames.h"
 #include "game/camera/FollowCamera.h"
+#include "game/hud/RideHud.h"
 #include "game/scenes/LeaveOnBack.h"
 #include "game/scenes/SceneKit.h"
 #include "game/vehicles/BikeBuilder.h"
@@ -132,10 +133,13 @@ void BuildTestDriveScene() {
   follow.target = &bike.transform();
   follow.SnapToTarget();
 
-  auto& switcher = Kit::DrivingControls(Kit::Canvas().transform());
+  // The pads show while the player touches the screen; the HUD hides them while keys drive.
+  auto& pads = Kit::Canvas();
+  auto& switcher = Kit::DrivingControls(pads.transform());
   auto* recovery = bike.GetComponent<BikeRecovery>();
   recovery->switcher = &switcher;
   recovery->boundsHalfSize = engine::Vector2(kSlabSide, kSlabSide) * 0.5f;
+  AddRideHud(&pads, bike);
 
   GameObject::Create("LeaveOnBack").AddComponent<LeaveOnBack>();
 }

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
+#include "gameplay/GroundProbe.h"
 
 namespace Vesk {
 
@@ -19,14 +17,6 @@ namespace {
 constexpr float kPlaneSide = 10.0f;
 // A bike on its side or nose still throws some shadow.
 constexpr float kNarrowest = 0.35f;
-// Past the parent's own colliders, a ray may need a few restarts.
-constexpr int kMaxRestarts = 4;
-
-bool PartOf(const engine::Collider& collider, const engine::Transform& root) {
-  for (const engine::Transform* t = &collider.transform(); t; t = t->parent())
-    if (t == &root) return true;
-  return false;
-}
 
 float HorizontalLength(engine::Vector3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
@@ -37,16 +27,8 @@ void GroundShadow::LateUpdate() {
   auto* renderer = GetComponent<engine::MeshRenderer>();
   if (!parent || !renderer) return;
 
-  const engine::Vector3 top = parent->position() + engine::Vector3::Up() * rayStart;
-  engine::Vector3 from = top;
-  std::optional<engine::RaycastHit> hit;
-  for (int i = 0; i <= kMaxRestarts; ++i) {
-    const float left = maxDistance + rayStart - (top.y - from.y);
-    hit = left > 0.0f ? engine::Physics::Raycast(from, engine::Vector3::Down(), left) : std::nullopt;
-    if (!hit || !hit->collider || !PartOf(*hit->collider, *parent)) break;
-    from = hit->point + engine::Vector3::Down() * 0.01f;
-    hit.reset();
-  }
+  const auto hit =
+      GroundBelow(*parent, parent->position() + engine::Vector3::Up() * rayStart, maxDistance + rayStart);
   renderer->SetEnabled(hit.has_value());
   if (!hit) return;
 

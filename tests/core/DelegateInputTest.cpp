@@ -111,4 +111,36 @@ TEST(InputTest, KeysDownHeldUpAndAxes) {
   EXPECT_FALSE(engine::ParseKeyCode("NotAKey").has_value());
 }
 
+// The device the player drove with last: what shows the touch pads or hides them.
+TEST(InputTest, LastKindFollowsTheDeviceAndATouchWinsASharedFrame) {
+  using engine::InputKind;
+  World w;
+  w.Step();
+  EXPECT_EQ(engine::Input::LastKind(), InputKind::None);
+  struct Row {
+    const char* what;
+    bool key;
+    bool axis;
+    bool click;
+    InputKind kind;
+  };
+  const Row rows[] = {
+      {"a key", true, false, false, InputKind::KeysOrPad},
+      {"nothing keeps it", false, false, false, InputKind::KeysOrPad},
+      {"a click", false, false, true, InputKind::Touch},
+      {"nothing keeps it", false, false, false, InputKind::Touch},
+      {"a stick", false, true, false, InputKind::KeysOrPad},
+      {"a key and a touch", true, false, true, InputKind::Touch},
+  };
+  for (const Row& r : rows) {
+    if (r.key) w.input().Press(KeyCode::W);
+    if (r.axis) w.input().SetAxis("Horizontal", 0.5f);
+    if (r.click) w.input().Click({10.0f, 10.0f});
+    w.Step();
+    EXPECT_EQ(engine::Input::LastKind(), r.kind) << r.what;
+    w.input().SetAxis("Horizontal", 0.0f);
+    w.Step(2);  // the click lets go
+  }
+}
+
 }  // namespace

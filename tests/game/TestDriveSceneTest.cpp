@@ -59,6 +59,9 @@ TEST_F(TestDrive, DrivesDownTheRoadOverTheKerbsThenFlies) {
   w.input().SetAxis("Vertical", 0.0f);
 
   // The switch button, top right, then a climb on the on-screen engine-force key's binding.
+  // The keyboard drove, so the pads are hidden: a first touch brings them back.
+  w.input().Click({640.0f, 360.0f});
+  w.Step(3);
   w.input().Click({1150.0f, 635.0f});
   w.Step(3);
   EXPECT_FALSE(switcher->isHoverBikeController);

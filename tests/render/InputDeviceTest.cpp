@@ -41,6 +41,8 @@ TEST(SdlInputTest, KeysMapByPositionAndATapWithinOneFrameStillCounts) {
   in.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_W), 100, 100);
   InputFrame f = PollOnce(in);
   EXPECT_TRUE(Held(f, KeyCode::W));
+  EXPECT_TRUE(f.keysOrPad);
+  EXPECT_FALSE(f.touched);
   EXPECT_TRUE(Held(PollOnce(in), KeyCode::W)) << "held until released";
   in.HandleEvent(Key(SDL_KEYUP, SDL_SCANCODE_W), 100, 100);
   EXPECT_FALSE(Held(PollOnce(in), KeyCode::W));
@@ -84,6 +86,7 @@ TEST(SdlInputTest, MouseAndTouchDriveThePointerFromTheBottomLeft) {
   EXPECT_EQ(f.pointer, Vector2(30, 90));
   EXPECT_TRUE(f.pointerButtons[0]);
   EXPECT_TRUE(Held(f, KeyCode::Mouse0));
+  EXPECT_TRUE(f.touched);
 
   // Touches arrive twice: as fingers and as synthesised mouse events, which are ignored.
   SdlInput touch;
@@ -106,6 +109,8 @@ TEST(SdlInputTest, MouseAndTouchDriveThePointerFromTheBottomLeft) {
   f = PollOnce(touch);
   EXPECT_EQ(f.pointer, Vector2(50, 75));
   EXPECT_TRUE(f.pointerButtons[0]);
+  EXPECT_TRUE(f.touched);
+  EXPECT_FALSE(f.keysOrPad);
   t.type = SDL_FINGERUP;
   touch.HandleEvent(t, 200, 100);
   EXPECT_FALSE(PollOnce(touch).pointerButtons[0]);
@@ -153,9 +158,11 @@ TEST(SdlInputTest, GameControllerStickAndButtons) {
   EXPECT_NEAR(f.axes[static_cast<std::size_t>(InputSystem::AxisIndex("Vertical"))], 1.0f, 1e-3f);
   EXPECT_TRUE(Held(f, KeyCode::Space));
   EXPECT_TRUE(Held(f, KeyCode::K));
+  EXPECT_TRUE(f.keysOrPad);
   in.ReleaseAll();
   f = PollOnce(in);
   EXPECT_FALSE(Held(f, KeyCode::Space));
+  EXPECT_FALSE(f.keysOrPad) << "a pad at rest is not in use";
   EXPECT_EQ(f.axes[0], 0.0f);
 
   struct Row {

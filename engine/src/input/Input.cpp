@@ -30,6 +30,8 @@ void InputFrame::Clear() {
   axes.fill(0.0f);
   hasPointer = false;
   pointerButtons.fill(false);
+  touched = false;
+  keysOrPad = false;
 }
 
 int InputSystem::AxisIndex(std::string_view name) {
@@ -64,7 +66,15 @@ void ScriptedInput::ReleaseAll() {
   m_clickFrames = 0;
 }
 
+bool InputFrame::AnyKeyButPointer(const std::bitset<kKeyCount>& keys) {
+  std::bitset<kKeyCount> others = keys;
+  for (KeyCode k : {KeyCode::Mouse0, KeyCode::Mouse1, KeyCode::Mouse2}) others.reset(static_cast<std::size_t>(k));
+  return others.any();
+}
+
 void ScriptedInput::Poll(InputFrame& frame) {
+  // A script's keys and axes stand for a keyboard, its clicks for a touch.
+  if (InputFrame::AnyKeyButPointer(m_held | m_pressed)) frame.keysOrPad = true;
   frame.held |= m_held;
   frame.held |= m_pressed;
   m_pressed.reset();
@@ -75,6 +85,9 @@ void ScriptedInput::Poll(InputFrame& frame) {
     frame.pointer = m_pointer;
   }
   for (int b = 0; b < 3; ++b) frame.pointerButtons[b] = frame.pointerButtons[b] || m_buttons[b];
+  for (float a : m_axes)
+    if (a != 0.0f) frame.keysOrPad = true;
+  if (m_buttons[0] || m_buttons[1] || m_buttons[2]) frame.touched = true;
   // A click holds the button for one frame, then lets go.
   if (m_clickFrames > 0 && --m_clickFrames == 0) m_buttons[0] = false;
 }
@@ -98,6 +111,10 @@ void InputSystem::Poll() {
   m_held = m_frame.held;
   m_axes = m_frame.axes;
   m_buttons = m_frame.pointerButtons;
+  if (m_frame.touched)
+    m_lastKind = InputKind::Touch;
+  else if (m_frame.keysOrPad)
+    m_lastKind = InputKind::KeysOrPad;
   if (m_frame.hasPointer) {
     m_pointer = m_frame.pointer;
     m_hasPointer = true;
@@ -134,6 +151,7 @@ float Input::GetAxis(std::string_view name) { return Engine::Current().input().G
 bool Input::GetKey(KeyCode key) { return Engine::Current().input().GetKey(key); }
 bool Input::GetKeyDown(KeyCode key) { return Engine::Current().input().GetKeyDown(key); }
 bool Input::GetKeyUp(KeyCode key) { return Engine::Current().input().GetKeyUp(key); }
+InputKind Input::LastKind() { return Engine::Current().input().lastKind(); }
 bool Input::GetMouseButton(int b) { return Engine::Current().input().GetMouseButton(b); }
 bool Input::GetMouseButtonDown(int b) { return Engine::Current().input().GetMouseButtonDown(b); }
 bool Input::GetMouseButtonUp(int b) { return Engine::Current().input().GetMouseButtonUp(b); }

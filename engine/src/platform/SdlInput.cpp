@@ -141,11 +141,13 @@ void SdlInput::HandleEvent(const SDL_Event& e, int width, int height) {
 }
 
 void SdlInput::Poll(InputFrame& frame) {
+  if (InputFrame::AnyKeyButPointer(m_held | m_pressed)) frame.keysOrPad = true;
   frame.held |= m_held;
   frame.held |= m_pressed;
   m_pressed.reset();
   float x = 0.0f, y = 0.0f;
   for (const Controller& c : m_controllers) {
+    if (c.held.any() || c.x != 0.0f || c.y != 0.0f) frame.keysOrPad = true;
     frame.held |= c.held;
     if (Mathf::Abs(c.x) > Mathf::Abs(x)) x = c.x;
     if (Mathf::Abs(c.y) > Mathf::Abs(y)) y = c.y;
@@ -159,6 +161,7 @@ void SdlInput::Poll(InputFrame& frame) {
     frame.pointer = m_pointer;
   }
   for (std::size_t b = 0; b < 3; ++b) {
+    if (m_buttons[b] || m_buttonPressed[b]) frame.touched = true;
     frame.pointerButtons[b] = frame.pointerButtons[b] || m_buttons[b] || m_buttonPressed[b];
     m_buttonPressed[b] = false;
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -19,8 +20,18 @@ struct InputFrame {
   bool hasPointer = false;
   Vector2 pointer;  // pixels, origin at the bottom-left of the window
   std::array<bool, 3> pointerButtons{};
+  /// A device the player holds reported use this frame: a pointer pressed on the screen (a
+  /// finger or a mouse button), or a keyboard key, gamepad button or stick. On-screen controls
+  /// set neither: they stand in for the touch that pressed them.
+  bool touched = false;
+  bool keysOrPad = false;
   void Clear();
+  /// Any key held in `keys` that is not a pointer button (Mouse0..Mouse2 mirror the pointer).
+  static bool AnyKeyButPointer(const std::bitset<kKeyCount>& keys);
 };
+
+/// What the player drove with most recently.
+enum class InputKind : std::uint8_t { None, Touch, KeysOrPad };
 
 /// Something that feeds input: keyboard, gamepad, touch, on-screen controls, scripts.
 class InputSource {
@@ -78,6 +89,9 @@ class InputSystem {
   bool GetMouseButton(int b) const { return b >= 0 && b < 3 && m_buttons[b]; }
   bool GetMouseButtonDown(int b) const { return GetMouseButton(b) && !m_prevButtons[b]; }
   bool GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && !m_buttons[b] && m_prevButtons[b]; }
+  /// The kind of device last used: a touch wins a frame that reports both; a frame with neither
+  /// keeps the previous kind.
+  InputKind lastKind() const { return m_lastKind; }
 
   /// Index of an axis name, registering it if new; -1 when the table is full.
   static int AxisIndex(std::string_view name);
@@ -93,6 +107,7 @@ class InputSystem {
   bool m_hasPointer = false;
   std::array<bool, 3> m_buttons{};
   std::array<bool, 3> m_prevButtons{};
+  InputKind m_lastKind = InputKind::None;
 };
 
 /// The game's view of the current engine's input.
@@ -106,6 +121,8 @@ class Input {
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
   static Vector2 mousePosition();
+  /// The kind of device the player drove with most recently.
+  static InputKind LastKind();
   /// The back key (Escape, or a phone's back button) went down this frame.
   static bool BackPressed() { return GetKeyDown(KeyCode::Escape); }
 };
