@@ -32,6 +32,7 @@ constexpr int kOutOfReach = 1 << 30;
 // Every readout fits this many characters; the texts reserve room for it at build time.
 constexpr std::size_t kReadoutCapacity = 32;
 constexpr std::size_t kHintCapacity = 64;
+constexpr float kHintGap = 10.0f;
 
 enum Mode : int { kNoBike, kGround, kFlight, kWaiting };
 constexpr const char* kModeWords[] = {"-", "GROUND MODE", "FLIGHT MODE", "WAITING"};
@@ -45,10 +46,10 @@ constexpr HintLines kHintLines[] = {
     {"", ""},
     {"Hold Space to lift off", "Hold Up to lift off"},
     {"Top height: the lift fades out", "Top height: the lift fades out"},
-    {"Space and C lift in flight: press K", "Tap FLY / DRIVE to fly first"},
-    {"Q and E turn in flight: steer with A, D", "Tap FLY / DRIVE to fly first"},
+    {"Space lifts in flight: press K", "Tap FLY / DRIVE to fly first"},
+    {"Q and E turn in flight: press K", "Tap FLY / DRIVE to fly first"},
     {"Press R to set the bike upright", "Press R to set the bike upright"},
-    {"Wait: riders are getting on or off", "Wait: riders are getting on or off"},
+    {"Wait: riders getting on or off", "Wait: riders getting on or off"},
 };
 
 bool Held(KeyCode a, KeyCode b) { return engine::Input::GetKey(a) || engine::Input::GetKey(b); }
@@ -118,7 +119,13 @@ void RideHud::LateUpdate() {
     m_shownMode = mode;
     Write(modeText, kModeWords[mode]);
     if (auto* g = engineGauge.get()) g->SetActive(mode == kFlight);
-    if (auto* r = readouts.get()) r->sizeDelta.y = mode == kFlight ? gaugeReadoutHeight : readoutHeight;
+    const float height = mode == kFlight ? gaugeReadoutHeight : readoutHeight;
+    if (auto* r = readouts.get()) {
+      r->sizeDelta.y = height;
+      // The hint sits just above the readouts, whichever height they have.
+      auto* hint = hintPanel.get() ? hintPanel->GetComponent<engine::RectTransform>() : nullptr;
+      if (hint) hint->anchoredPosition.y = r->anchoredPosition.y + height + kHintGap;
+    }
   }
 
   const engine::Rigidbody* body = m_body.get();
@@ -262,7 +269,7 @@ RideHud& AddRideHud(engine::Canvas* touchPads, engine::GameObject& bike) {
 
   auto& hintPanel = Kit::Panel({.name = "Hint",
                                 .parent = &root,
-                                .layout = Layout::At({0.5f, 0.0f}, {0.0f, 154.0f}, {460.0f, 40.0f}),
+                                .layout = Layout::At({0.5f, 0.0f}, {0.0f, 110.0f}, {420.0f, 40.0f}),
                                 .color = panelColor,
                                 .raycastTarget = false});
   hud.hintText = text(Kit::Label({.name = "HintText", .parent = &hintPanel.transform(), .fontSize = 22.0f}),

@@ -4,12 +4,17 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Font.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/VirtualAxis.h"
+#include "engine/ui/VirtualButton.h"
 #include "framework/GameNames.h"
 #include "game/scenes/TestDriveScene.h"
 #include "gameplay/GameplayFixture.h"
@@ -192,6 +197,43 @@ TEST_F(RideHudInTestDrive, TheLongestLinesFitTheirRectangles) {
   fits(hud->speedText, "9999 km/h", 0.0f);
   fits(hud->heightText, "over 200 m up", 0.0f);
   fits(hud->engineText, "ENGINE 999.9", 0.0f);
+}
+
+// In either mode and on a wide, a 4:3 and a tall window, the readouts and the hint stay inside the
+// window and off every pad and the switch button: a thumb on a pad never covers what it reads.
+TEST_F(RideHudInTestDrive, StaysClearOfThePadsOnEveryWindowShape) {
+  struct Size {
+    int width, height;
+  };
+  for (bool flight : {false, true}) {
+    if (flight) {
+      w.input().Press(KeyCode::K);
+      w.Step();
+      w.input().Click({640.0f, 360.0f});  // a touch: the pads show
+      StepPhysics(w, kStepsPerSecond);
+    }
+    hud->hintPanel->SetActive(true);
+    for (Size size : {Size{1280, 720}, Size{800, 600}, Size{720, 1280}}) {
+      UiSystem::Get().Layout(size.width, size.height);
+      const Rect window(0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height));
+      std::vector<const RectTransform*> controls;
+      for (auto* pad : FindObjectsOfType<VirtualAxis>()) controls.push_back(pad->GetComponent<RectTransform>());
+      for (auto* pad : FindObjectsOfType<VirtualButton>()) controls.push_back(pad->GetComponent<RectTransform>());
+      for (auto* button : FindObjectsOfType<Button>()) controls.push_back(button->GetComponent<RectTransform>());
+      ASSERT_GE(controls.size(), 5u);
+      for (const RectTransform* part : {hud->readouts.get(), hud->hintPanel->GetComponent<RectTransform>()}) {
+        const Rect r = part->screenRect();
+        const std::string where = part->gameObject().name + (flight ? " in flight at " : " on the ground at ") +
+                                  std::to_string(size.width) + "x" + std::to_string(size.height);
+        EXPECT_TRUE(r.xMin() >= 0.0f && r.yMin() >= 0.0f && r.xMax() <= window.xMax() && r.yMax() <= window.yMax())
+            << where;
+        for (const RectTransform* c : controls) {
+          ASSERT_GT(c->screenRect().width, 0.0f) << c->gameObject().name << " is not laid out";
+          EXPECT_FALSE(r.Overlaps(c->screenRect())) << where << " covers " << c->gameObject().name;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
