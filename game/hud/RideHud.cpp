@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "game/scenes/SceneKit.h"
+#include "gameplay/ControlSwitcher.h"
 #include "gameplay/GroundProbe.h"
 #include "gameplay/HelicopterController.h"
 #include "gameplay/HoverCarControl.h"
@@ -105,7 +106,7 @@ RideHud::Hint RideHud::Choose(float worldHeight) const {
 void RideHud::LateUpdate() {
   const bool touch = engine::Input::LastKind() != engine::InputKind::KeysOrPad;
   // Until the player used anything the pads stay: a phone has nothing else.
-  if (engine::Canvas* pads = touchPads.get(); pads && pads->enabled() != touch) pads->SetEnabled(touch);
+  if (engine::GameObject* pads = touchPads.get(); pads && pads->activeSelf() != touch) pads->SetActive(touch);
 
   Bind();
   engine::GameObject* b = m_bound;
@@ -196,13 +197,15 @@ void RideHud::LateUpdate() {
   }
 }
 
-RideHud& AddRideHud(engine::Canvas* touchPads, engine::GameObject& bike) {
+RideHud& AddRideHud(engine::GameObject& bike, const ControlSwitcher* controls) {
   using Kit::Layout;
   auto& canvas = Kit::Canvas({.name = "RideHud", .sortingOrder = 1});
   engine::Transform& root = canvas.transform();
   auto& hud = canvas.gameObject().AddComponent<RideHud>();
   hud.bike = &bike;
-  hud.touchPads = touchPads;
+  const engine::GameObject* ground = controls ? controls->groundControl.get() : nullptr;
+  const engine::Transform* padsRoot = ground ? ground->transform().parent() : nullptr;
+  if (padsRoot) hud.touchPads = &padsRoot->gameObject();
 
   // Bottom centre, between the ground pads and the flight pads alike.
   const Color panelColor{0.04f, 0.06f, 0.09f, 0.62f};

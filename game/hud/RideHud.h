@@ -7,12 +7,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace Vesk {
 
+class ControlSwitcher;
 class HelicopterController;
 class HoverCarControl;
 
@@ -51,8 +51,8 @@ class RideHud : public engine::Behaviour {
   /// Marks the engine force that holds the bike at its present height.
   engine::Ref<engine::RectTransform> holdMark;
   engine::Ref<engine::GameObject> hintPanel;
-  /// The canvas of the on-screen pads, switched on and off; none leaves them to the scene.
-  engine::Ref<engine::Canvas> touchPads;
+  /// The root of the on-screen pads, shown and hidden; none leaves them to the scene.
+  engine::Ref<engine::GameObject> touchPads;
   /// Engine force at a full gauge (the main rotor reaches its top speed at 37.5).
   float gaugeMax = 40.0f;
   /// Reference units of the gauge's full width.
@@ -96,8 +96,8 @@ class RideHud : public engine::Behaviour {
 };
 
 /// The HUD on its own canvas above the pads: mode, speed and height at the bottom centre between
-/// the pads, the engine gauge under them in flight, the hint line above. `touchPads` is the canvas
-/// the scene built its pads on (Kit::DrivingControls), or null.
-RideHud& AddRideHud(engine::Canvas* touchPads, engine::GameObject& bike);
+/// the pads, the engine gauge under them in flight, the hint line above. `controls` is what
+/// Kit::DrivingControls returned: the HUD shows and hides its "TouchPads" root. None: no pads.
+RideHud& AddRideHud(engine::GameObject& bike, const ControlSwitcher* controls);
 
 }  // namespace Vesk

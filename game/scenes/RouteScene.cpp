@@ -105,20 +105,18 @@ void BuildRouteScene() {
   // Found by walking the objects: while a scene is built its objects are not active yet.
   GameObject* bike = Named("HoverBike");
   auto* manager = engine::FindObjectOfType<BikeCheckPointsManager>(true);
-  GameObject* hudCanvas = Named("Canvas");
-  if (!bike || !manager || !hudCanvas) {
+  GameObject* pads = Named("TouchPads");
+  if (!bike || !manager || !pads) {
     engine::Log::Error("Route scene: the test-drive ground is missing its bike, manager or controls");
     return;
   }
   // The bike starts at rest before the level places it, so the riders stay on it.
   AddRiders(*bike);
 
-  // One parent for both control sets: a stop hides whichever is up and brings back the same one.
-  auto& mobileControls = Kit::Panel({.name = "MobileControls", .parent = &hudCanvas->transform()});
-  const std::vector<engine::Transform*> hud = hudCanvas->transform().children();  // a copy: reparenting edits it
-  for (engine::Transform* t : hud)
-    if (t->gameObject().name == "GroundControl" || t->gameObject().name == "FlyControl")
-      t->SetParent(&mobileControls.transform(), false);
+  // One parent over every touch control: a stop hides them all and brings back the set that was
+  // up; inside it the ride HUD shows the pads for touch and hides them while keys drive.
+  auto& mobileControls = Kit::Panel({.name = "MobileControls", .parent = pads->transform().parent()});
+  pads->transform().SetParent(&mobileControls.transform(), false);
 
   // Over the scene and its controls; the panels draw over the fade.
   auto& fade = Kit::Panel({.name = "ScreenFadeInAndOut",

@@ -177,8 +177,11 @@ GameObject& Pad(const PadDef& def) {
 }
 
 ControlSwitcher& DrivingControls(Transform& canvas) {
+  // One root for every touch control, so they show and hide together without touching the modes.
+  auto& pads = Panel({.name = "TouchPads", .parent = &canvas});
+  Transform& root = pads.transform();
   // Ground mode: steer on the left, throttle on the right.
-  auto& ground = Panel({.name = "GroundControl", .parent = &canvas});
+  auto& ground = Panel({.name = "GroundControl", .parent = &root});
   Transform& g = ground.transform();
   auto axisPad = [&](const char* name, Vector2 anchor, Vector2 at, const char* axis, float value) {
     Pad({.name = name, .parent = &g, .layout = Layout::At(anchor, at, {130.0f, 130.0f}), .axis = axis,
@@ -190,7 +193,7 @@ ControlSwitcher& DrivingControls(Transform& canvas) {
   axisPad("Back", {1.0f, 0.0f}, {-40.0f, 40.0f}, "Vertical", -1.0f);
 
   // Flight mode: engine force and turn keys on the left, the stick cross on the right.
-  auto& fly = Panel({.name = "FlyControl", .parent = &canvas});
+  auto& fly = Panel({.name = "FlyControl", .parent = &root});
   Transform& f = fly.transform();
   auto keyPad = [&](const char* name, Vector2 anchor, Vector2 at, engine::KeyCode key) {
     Pad({.name = name, .parent = &f, .layout = Layout::At(anchor, at, {110.0f, 110.0f}), .key = key,
@@ -207,12 +210,12 @@ ControlSwitcher& DrivingControls(Transform& canvas) {
 
   // The glow sits behind the switch button and shows past its edges while flying.
   auto& glow = Panel({.name = "SwitchGlow",
-                      .parent = &canvas,
+                      .parent = &root,
                       .layout = Layout::At({1.0f, 1.0f}, {-30.0f, -30.0f}, {200.0f, 110.0f}),
                       .color = engine::Color(0.3f, 0.85f, 1.0f, 0.8f),
                       .raycastTarget = false});
   auto& button = Button({.name = "SwitchButton",
-                         .parent = &canvas,
+                         .parent = &root,
                          .layout = Layout::At({1.0f, 1.0f}, {-40.0f, -40.0f}, {180.0f, 90.0f}),
                          .color = engine::Color(0.12f, 0.2f, 0.3f, 0.9f),
                          .caption = {.text = "FLY / DRIVE", .fontSize = 22.0f}});

@@ -167,10 +167,11 @@ struct PadDef {
 };
 engine::GameObject& Pad(const PadDef& def);
 
-/// The two control sets of the bike, built under `canvas`: "GroundControl" (steer left and right,
-/// throttle forward and back) and "FlyControl" hidden until the mode switch shows it (engine
-/// force up and down, turn keys, the stick cross), the "SwitchButton" that flips between them with
-/// its "SwitchGlow", and the `ControlSwitcher` wired to all of them.
+/// The two control sets of the bike, built under `canvas` inside one "TouchPads" panel (the parent
+/// of the switcher's `groundControl`): "GroundControl" (steer left and right, throttle forward and
+/// back) and "FlyControl" hidden until the mode switch shows it (engine force up and down, turn
+/// keys, the stick cross), the "SwitchButton" that flips between them with its "SwitchGlow", and
+/// the `ControlSwitcher` wired to all of them.
 ControlSwitcher& DrivingControls(engine::Transform& canvas);
 
 }  // namespace Vesk::Kit

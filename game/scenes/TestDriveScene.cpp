@@ -134,12 +134,11 @@ void BuildTestDriveScene() {
   follow.SnapToTarget();
 
   // The pads show while the player touches the screen; the HUD hides them while keys drive.
-  auto& pads = Kit::Canvas();
-  auto& switcher = Kit::DrivingControls(pads.transform());
+  auto& switcher = Kit::DrivingControls(Kit::Canvas().transform());
   auto* recovery = bike.GetComponent<BikeRecovery>();
   recovery->switcher = &switcher;
   recovery->boundsHalfSize = engine::Vector2(kSlabSide, kSlabSide) * 0.5f;
-  AddRideHud(&pads, bike);
+  AddRideHud(bike, &switcher);
 
   GameObject::Create("LeaveOnBack").AddComponent<LeaveOnBack>();
 }

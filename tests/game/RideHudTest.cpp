@@ -145,24 +145,24 @@ TEST_F(RideHudInTestDrive, PadsShowForTouchAndHideWhileKeysDrive) {
   auto* pads = hud->touchPads.get();
   ASSERT_NE(pads, nullptr);
   w.Step(2);
-  EXPECT_TRUE(pads->enabled()) << "before any input: a phone has nothing else";
+  EXPECT_TRUE(pads->activeSelf()) << "before any input: a phone has nothing else";
   w.input().Hold(KeyCode::W);
   w.Step(2);
-  EXPECT_FALSE(pads->enabled());
+  EXPECT_FALSE(pads->activeSelf());
   w.input().Release(KeyCode::W);
   w.Step(30);
-  EXPECT_FALSE(pads->enabled()) << "hands off the keys: still a keyboard player";
+  EXPECT_FALSE(pads->activeSelf()) << "hands off the keys: still a keyboard player";
 
   // A touch brings the pads back and the hint names the pad, not the key.
   w.input().Click({640.0f, 360.0f});
   w.Step(2);
-  EXPECT_TRUE(pads->enabled());
+  EXPECT_TRUE(pads->activeSelf());
   w.input().Press(KeyCode::K);
   w.Step();
   w.input().Click({640.0f, 360.0f});
   StepPhysics(w, 2 * kStepsPerSecond);
   ASSERT_EQ(hud->hint(), Hint::LiftOff);
-  EXPECT_TRUE(pads->enabled());
+  EXPECT_TRUE(pads->activeSelf());
   EXPECT_EQ(Shown(hud->hintText), "Hold Up to lift off");
 }
 
