@@ -15,7 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Store.h"
-#include "engine/core/Text.h"
+#include "engine/text/Text.h"
 #include "engine/platform/Advertising.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Window.h"

@@ -8,14 +8,12 @@
 #include <unordered_map>
 
 #include "core/GuardedCall.h"
+#include "core/RunState.h"
+#include "input/AxisNames.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
-#include "engine/core/Text.h"
-#include "engine/platform/Analytics.h"
-#include "engine/render/Light.h"
-#include "input/AxisNames.h"
-#include "physics/LayerNames.h"
+#include "engine/text/Text.h"
 
 namespace engine {
 
@@ -32,24 +30,15 @@ void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
 
 }  // namespace
 
-namespace {
-
-// What the process keeps between engines that belongs to one game's run: an engine starts from
-// the defaults and leaves the defaults behind.
-void ResetRunState() {
-  RenderSettings::Reset();
-  detail::ResetLayerNames();
-  detail::ResetAxisNames();
-}
-
-}  // namespace
-
 EngineCore::EngineCore(Engine& owner, EngineConfig config) : m_config(std::move(config)) {
   owner.m_time = &m_time;
   owner.m_input = &m_input;
   owner.m_objects = &m_objects;
   owner.m_subsystems = &m_subsystems;
-  ResetRunState();
+  // What the process keeps between engines that belongs to one game's run: an engine starts from
+  // the defaults and leaves the defaults behind.
+  detail::ResetRunState(detail::kAtEngineStart);
+  detail::ResetAxisNames();
   m_store = std::make_unique<KeyValueStore>(m_config.storePath);
   owner.m_store = m_store.get();
   Store::Bind(m_store.get());
@@ -74,8 +63,8 @@ void EngineCore::Shutdown() {
   while (!m_subsystemOwners.empty()) m_subsystemOwners.pop_back();
   if (m_store) m_store->Flush();
   Store::Bind(nullptr);
-  ResetRunState();
-  Analytics::Reset();
+  detail::ResetRunState(detail::kAtEngineEnd);
+  detail::ResetAxisNames();
   s_current = nullptr;
   g_current = nullptr;
 }
@@ -128,14 +117,20 @@ Subsystem& Engine::Adopt(std::type_index type, std::unique_ptr<Subsystem> subsys
   return m_core->Adopt(type, std::move(subsystem));
 }
 std::size_t Engine::ObjectCount() const { return m_core->ObjectCount(); }
-int Engine::AddToBuild(std::string name, SceneBuilder builder) { return m_core->AddToBuild(std::move(name), std::move(builder)); }
-void Engine::AddExtraScene(std::string name, SceneBuilder builder) { m_core->AddExtraScene(std::move(name), std::move(builder)); }
+int Engine::AddToBuild(std::string name, SceneBuilder builder) {
+  return m_core->AddToBuild(std::move(name), std::move(builder));
+}
+void Engine::AddExtraScene(std::string name, SceneBuilder builder) {
+  m_core->AddExtraScene(std::move(name), std::move(builder));
+}
 int Engine::BuildCount() const { return m_core->BuildCount(); }
 std::string Engine::BuildName(int index) const { return m_core->BuildName(index); }
 void Engine::RequestLoad(std::string_view name, std::shared_ptr<AsyncOperation> async) {
   m_core->RequestLoad(name, std::move(async));
 }
-void Engine::RequestLoad(int index, std::shared_ptr<AsyncOperation> async) { m_core->RequestLoad(index, std::move(async)); }
+void Engine::RequestLoad(int index, std::shared_ptr<AsyncOperation> async) {
+  m_core->RequestLoad(index, std::move(async));
+}
 const Scene& Engine::activeScene() const { return m_core->activeScene(); }
 const Scene& Engine::previousScene() const { return m_core->previousScene(); }
 
@@ -694,7 +689,7 @@ void EngineCore::ReplaceScene(const SceneEntry& entry) {
   ProcessDestroys();
   Compact();
   // Lighting and fog belong to the scene: each one starts from the defaults, window or not.
-  RenderSettings::Reset();
+  detail::ResetRunState(detail::kAtSceneLoad);
   m_previousScene = m_activeScene;
   m_activeScene = Scene{entry.name, entry.buildIndex};
   BeginDeferral();
@@ -716,43 +711,5 @@ void EngineCore::LoadSceneNow(std::string_view name) {
   if (!entry) throw std::invalid_argument("unknown scene '" + std::string(name) + "'");
   ReplaceScene(*entry);
 }
-
-// ---- facades -------------------------------------------------------------------------------
-
-float Time::DeltaTime() {
-  const TimeState& t = Engine::Current().time();
-  return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
-}
-float Time::UnscaledDeltaTime() { return Engine::Current().time().unscaledDeltaTime; }
-float Time::FixedDeltaTime() { return Engine::Current().time().fixedDeltaTime; }
-float Time::ElapsedTime() { return static_cast<float>(Engine::Current().time().time); }
-float Time::UnscaledTime() { return static_cast<float>(Engine::Current().time().unscaledTime); }
-float Time::RealtimeSinceStartup() { return static_cast<float>(Engine::Current().time().realtimeSinceStartup); }
-float Time::TimeScale() { return Engine::Current().time().timeScale; }
-void Time::SetTimeScale(float scale) { Engine::Current().time().timeScale = scale > 0.0f ? scale : 0.0f; }
-std::uint64_t Time::FrameCount() { return Engine::Current().time().frameCount; }
-
-int SceneManager::AddToBuild(std::string name, SceneBuilder builder) {
-  return Engine::Current().AddToBuild(std::move(name), std::move(builder));
-}
-void SceneManager::AddExtra(std::string name, SceneBuilder builder) {
-  Engine::Current().AddExtraScene(std::move(name), std::move(builder));
-}
-int SceneManager::sceneCountInBuildSettings() { return Engine::Current().BuildCount(); }
-std::string SceneManager::NameOfBuildIndex(int index) { return Engine::Current().BuildName(index); }
-void SceneManager::LoadScene(std::string_view name) { Engine::Current().RequestLoad(name, nullptr); }
-void SceneManager::LoadScene(int index) { Engine::Current().RequestLoad(index, nullptr); }
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
-  auto op = std::make_shared<AsyncOperation>();
-  Engine::Current().RequestLoad(name, op);
-  return op;
-}
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
-  auto op = std::make_shared<AsyncOperation>();
-  Engine::Current().RequestLoad(index, op);
-  return op;
-}
-const Scene& SceneManager::GetActiveScene() { return Engine::Current().activeScene(); }
-const Scene& SceneManager::GetPreviousScene() { return Engine::Current().previousScene(); }
 
 }  // namespace engine

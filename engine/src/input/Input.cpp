@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/Engine.h"
 #include "input/AxisNames.h"
 #include "engine/math/Mathf.h"
 
@@ -146,15 +145,5 @@ float InputSystem::GetAxis(std::string_view name) const {
   float source = m_axes[index];
   return Mathf::Abs(source) > Mathf::Abs(keys) ? source : keys;
 }
-
-float Input::GetAxis(std::string_view name) { return Engine::Current().input().GetAxis(name); }
-bool Input::GetKey(KeyCode key) { return Engine::Current().input().GetKey(key); }
-bool Input::GetKeyDown(KeyCode key) { return Engine::Current().input().GetKeyDown(key); }
-bool Input::GetKeyUp(KeyCode key) { return Engine::Current().input().GetKeyUp(key); }
-InputKind Input::LastKind() { return Engine::Current().input().lastKind(); }
-bool Input::GetMouseButton(int b) { return Engine::Current().input().GetMouseButton(b); }
-bool Input::GetMouseButtonDown(int b) { return Engine::Current().input().GetMouseButtonDown(b); }
-bool Input::GetMouseButtonUp(int b) { return Engine::Current().input().GetMouseButtonUp(b); }
-Vector2 Input::mousePosition() { return Engine::Current().input().pointerPosition(); }
 
 }  // namespace engine

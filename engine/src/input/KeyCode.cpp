@@ -1,5 +1,5 @@
 #include "engine/input/KeyCode.h"
-#include "engine/core/Text.h"
+#include "engine/text/Text.h"
 
 #include <array>
 #include <string>

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/core/Log.h"
-#include "physics/LayerNames.h"
+#include "core/RunState.h"
 
 namespace engine {
 
@@ -29,9 +29,12 @@ std::array<std::string, LayerMask::kLayerCount>& Names() {
 
 bool IsBuiltIn(int layer) { return layer == 0 || layer == 1 || layer == 2 || layer == 4 || layer == 5; }
 
-}  // namespace
+void ResetLayerNames() { Names() = BuiltInNames(); }
 
-void detail::ResetLayerNames() { Names() = BuiltInNames(); }
+// Names given during one game's run are forgotten when its engine starts and ends.
+const detail::RunStateHook g_resetLayerNames(detail::kAtEngineStart | detail::kAtEngineEnd, &ResetLayerNames);
+
+}  // namespace
 
 int LayerMask::NameToLayer(std::string_view name) {
   if (name.empty()) return -1;

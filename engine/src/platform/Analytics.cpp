@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "core/RunState.h"
 #include "engine/core/Log.h"
 #include "engine/platform/LocalClock.h"
 #include "platform/RunFiles.h"
@@ -94,6 +95,11 @@ bool Analytics::OpenFile(const std::string& path) {
   s.path = path;
   return true;
 }
+
+namespace {
+// What one run recorded goes with its engine.
+const detail::RunStateHook g_resetAnalytics(detail::kAtEngineEnd, &Analytics::Reset);
+}  // namespace
 
 void Analytics::Reset() {
   AnalyticsState& s = State();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/RunState.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -12,6 +13,11 @@ std::vector<Light*>& Lights() {
   static std::vector<Light*> lights;
   return lights;
 }
+
+// Lighting and fog belong to the scene: every engine and every scene load starts from the defaults.
+const detail::RunStateHook g_resetLighting(detail::kAtEngineStart | detail::kAtEngineEnd |
+                                               detail::kAtSceneLoad,
+                                           &RenderSettings::Reset);
 }  // namespace
 
 Vector3 Light::direction() const { return transform().forward().normalized(); }

@@ -1,5 +1,5 @@
 #include "engine/script/ScriptRunner.h"
-#include "engine/core/Text.h"
+#include "engine/text/Text.h"
 
 #include <algorithm>
 #include <cctype>
