@@ -32,7 +32,7 @@ using engine::Vector3;
 // pick-up and its drop-off; the checkpoints stand on the two drop-offs.
 std::vector<LevelRecord> RouteRecords() {
   LevelRecord first;
-  first.objective = "Pick up the riders at the yellow ring and drop them at the next one. Twice.";
+  first.objective = "Pick up the riders at the green ring and drop them at the orange one. Twice.";
   first.secsRequireToCompleteLevel = 90;
   first.startPoint = {0.0f, 1.4f, 0.0f};
   first.route = {

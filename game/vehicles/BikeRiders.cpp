@@ -28,11 +28,12 @@ PassangerOnBike& AddRiders(engine::GameObject& bike) {
   auto& second = *groups[1];
 
   auto& arrow = engine::GameObject::Create("StopIndicationArrow", &root);
-  arrow.transform().SetLocalPosition({0.0f, 2.1f, 0.2f});
+  arrow.transform().SetLocalPosition({0.0f, 1.9f, 0.2f});
   auto& shape = engine::GameObject::Create("ArrowShape", &arrow.transform());
-  // The mesh starts at the origin; centre it on the pivot so it turns in place.
+  // The mesh starts at the origin; centre it on the pivot so it turns in place. Wide and flat: the
+  // chase camera sees it nearly end-on, and a round-headed arrow reads as a square from there.
   shape.transform().SetLocalPosition({0.0f, 0.0f, -0.8f});
-  shape.transform().SetLocalScale({1.2f, 1.2f, 1.6f});
+  shape.transform().SetLocalScale({3.0f, 0.6f, 1.6f});
   shape.AddComponent<engine::MeshRenderer>(engine::Mesh::Arrow(), engine::Color(0.2f, 0.95f, 0.35f, 1.0f));
 
   auto& holder = bike.AddComponent<PassangerOnBike>();
