@@ -231,6 +231,21 @@ TEST_F(Level, CountdownStopsWithPauseAndWithTheController) {
   EXPECT_EQ(goneFailed, 0);
 }
 
+TEST_F(Level, ASavedVehicleOutOfRangeIsClampedOnceAndBothVehicleListsAgree) {
+  // A damaged save: the level places the last vehicle, and the mode switch's list picks the same.
+  GameObject& other = MakeVehicle();
+  controller.storeSelector = Vesk::StoreSelector({&vehicle, &other});
+  auto& manager = w.Create("Route").AddComponent<Vesk::BikeCheckPointsManager>();
+  manager.GameplayBikes = {&vehicle, &other};
+  Store::SetInt("SelectedPlayer", 9);
+  Start(1);
+  EXPECT_EQ(controller.player.get(), &other.transform());
+  EXPECT_FALSE(vehicle.activeSelf());
+  EXPECT_EQ(manager.SelectedBike(), &other);
+  EXPECT_EQ(Store::GetInt("SelectedPlayer"), 1);
+  EXPECT_EQ(w.CountLogs("warning: Saved \"SelectedPlayer\""), 1);
+}
+
 TEST_F(Level, BadLevelNumbersAndEmptyLevelsDoNotCrash) {
   Start(7);  // past the two levels: the last one, with a warning
   EXPECT_EQ(objective.text, "objective second");
