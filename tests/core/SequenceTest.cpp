@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,13 +61,32 @@ struct Host : engine::Behaviour {
   bool flag = false;
 };
 
-TEST(Sequences, ZeroSecondWaitResumesOnTheNextFrameNotInsideTheCall) {
+TEST(Sequences, WaitsOfNoLengthResumeOnTheNextFrameNotInsideTheCall) {
+  // Zero, negative and not-a-number lengths, scaled and real: none may hang or run at once.
+  const float lengths[] = {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()};
+  for (bool realtime : {false, true})
+    for (float s : lengths) {
+      SCOPED_TRACE(testing::Message() << s << (realtime ? " real" : " scaled"));
+      World w;
+      auto& h = w.Create().AddComponent<Host>();
+      h.StartCoroutine(h.Waits(s, realtime));
+      EXPECT_EQ(h.steps, (std::vector<std::string>{"begin"}));
+      w.Step();
+      EXPECT_EQ(h.steps.back(), "end");
+    }
+}
+
+TEST(Sequences, AnEndlessWaitNeverEndsAndStopsCleanly) {
   World w;
   auto& h = w.Create().AddComponent<Host>();
-  h.StartCoroutine(h.Waits(0.0f, false));
-  EXPECT_EQ(h.steps, (std::vector<std::string>{"begin"}));
+  h.StartCoroutine(h.Waits(std::numeric_limits<float>::infinity(), false));
+  w.StepSeconds(20.0f);  // past the timer wheel's horizon twice
+  EXPECT_EQ(h.steps.back(), "begin");
+  EXPECT_EQ(engine::detail::EngineCore::Current().scheduler().RunningCount(), 1u);
+  h.StopAllCoroutines();
+  EXPECT_EQ(engine::detail::EngineCore::Current().scheduler().RunningCount(), 0u);
   w.Step();
-  EXPECT_EQ(h.steps.back(), "end");
+  EXPECT_EQ(h.steps.back(), "begin");
 }
 
 TEST(Sequences, ScaledWaitStandsStillAtTimeScaleZeroWhileRealtimeElapses) {

@@ -54,7 +54,7 @@ CoroutineHandle Scheduler::Start(Coroutine sequence, Component* owner, bool keep
   if (!root) return {};
   std::uint32_t index = m_freeHead;
   if (index != 0) {
-    m_freeHead = m_slots[index].nextFree;
+    m_freeHead = m_slots[index].nextOwned;
   } else {
     index = static_cast<std::uint32_t>(m_slots.size());
     m_slots.emplace_back();
@@ -117,7 +117,7 @@ void Scheduler::Finish(std::uint32_t index) {
   s.used = false;
   s.cancelled = false;
   ++s.generation;
-  s.nextFree = m_freeHead;
+  s.nextOwned = m_freeHead;
   m_freeHead = index;
   --m_running;
   // Destroying the root destroys the nested frames it awaits, which may run destructors of
@@ -187,16 +187,20 @@ void Scheduler::Resume(const Wake& w) {
   if (after.cancelled || after.root.done()) Finish(w.slot);
 }
 
+// The timed waits' fast path: `slot` comes from a frame this scheduler started, so it is in range
+// (slot 0 is never in use). Zero, negative and NaN lengths wait one frame.
 void Scheduler::QueueScaled(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds) {
-  if (Cancelled(slot)) return;
-  if (seconds <= 0.0f) return QueueNextFrame(slot, leaf);
-  m_scaled.Push(m_scaledNow + seconds, m_frame, MakeWake(slot, leaf));
+  const Slot& s = m_slots[slot];
+  if (!s.used || s.cancelled) return;
+  if (!(seconds > 0.0f)) return QueueNextFrame(slot, leaf);
+  m_scaled.Push(m_scaledNow + seconds, m_frame, Wake{slot, s.generation, leaf.address()});
 }
 
 void Scheduler::QueueRealtime(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds) {
-  if (Cancelled(slot)) return;
-  if (seconds <= 0.0f) return QueueNextFrame(slot, leaf);
-  m_realtime.Push(m_realNow + seconds, m_frame, MakeWake(slot, leaf));
+  const Slot& s = m_slots[slot];
+  if (!s.used || s.cancelled) return;
+  if (!(seconds > 0.0f)) return QueueNextFrame(slot, leaf);
+  m_realtime.Push(m_realNow + seconds, m_frame, Wake{slot, s.generation, leaf.address()});
 }
 
 void Scheduler::QueueNextFrame(std::uint32_t slot, std::coroutine_handle<> leaf) {
@@ -221,8 +225,10 @@ void Scheduler::ResumeFrame(double scaledTime, double realTime, std::uint64_t fr
   m_nextFrameTaken.swap(m_nextFrame);
   auto fire = [this](const Wake& w) { Resume(w); };
   // Sleeping sequences' frames are cold: start loading the ones about to be resumed.
+  // A frame's resume point and its locals may sit on the line after its start.
   auto prefetch = [this](const Wake& w) {
     __builtin_prefetch(w.leaf);
+    __builtin_prefetch(static_cast<const char*>(w.leaf) + 63);
     __builtin_prefetch(&m_slots[w.slot]);
   };
   m_scaled.Run(scaledTime, frame, fire, prefetch);

@@ -53,13 +53,14 @@ class Scheduler {
   }
 
  private:
+  // 32 bytes, two to a cache line: a frame of many due timers reads one slot per resume.
   struct Slot {
     Coroutine::Handle root;
     Component* owner = nullptr;
     std::uint32_t generation = 1;
     std::uint32_t prevOwned = 0;
+    // The owner's next sequence; while the slot is free, the next free slot.
     std::uint32_t nextOwned = 0;
-    std::uint32_t nextFree = 0;
     bool used = false;
     bool running = false;
     bool cancelled = false;

@@ -92,8 +92,8 @@ class [[nodiscard]] Coroutine {
   Handle m_handle;
 };
 
-/// Waits seconds of scaled time; stands still while the time scale is 0. Zero or fewer
-/// seconds still yield to the next frame.
+/// Waits seconds of scaled time; stands still while the time scale is 0. Zero, fewer or NaN
+/// seconds still yield to the next frame; infinite seconds wait until stopped.
 struct WaitForSeconds {
   float seconds;
   explicit WaitForSeconds(float s) : seconds(s) {}
