@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -46,6 +47,13 @@ constexpr float kHeadlessClickAt = 1.0f;
 constexpr float kAutopilotMaxSeconds = 1800.0f;
 constexpr const char* kGameplayScene = "GamePlay";
 constexpr const char* kCurrentLevelKey = "CurrentLevel";
+
+// Taken while the program loads, before main: cold start is measured from here.
+const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
+
+double MillisecondsSinceStart() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_processStart).count();
+}
 
 void RegisterScenes(Engine& engine) {
   engine.AddToBuild(kPlaceholderScene, BuildPlaceholderScene);
@@ -181,6 +189,7 @@ int RunWindow(Engine& engine, const AppOptions& o) {
   config.height = o.height;
   config.fullscreen = o.fullscreen;
   config.antiAliasing = o.antiAliasing;
+  config.vsync = o.vsync;
   std::string error;
   std::unique_ptr<Window> window = Window::Open(config, error);
   if (!window) {
@@ -189,7 +198,14 @@ int RunWindow(Engine& engine, const AppOptions& o) {
       std::fprintf(stderr, "skyfare: run with --headless to play without a window\n");
     return 1;
   }
-  AudioSystem::Get().OpenDevice();
+  // The sound card is looked for while the first frames are drawn. SDL's audio thread must be
+  // done before the window's end takes SDL's video down, so the device goes with the window.
+  AudioSystem::Get().OpenDeviceInBackground();
+  struct CloseAudio {
+    ~CloseAudio() {
+      if (AudioSystem* audio = AudioSystem::Find()) audio->CloseDevice();
+    }
+  } closeAudio;
 
   std::unique_ptr<ScriptRunner> runner;
   if (!o.script.empty()) {
@@ -204,6 +220,7 @@ int RunWindow(Engine& engine, const AppOptions& o) {
   }
 
   int frames = 0;
+  bool shown = false;
   window->FrameSeconds();
   while (true) {
     if (runner && runner->Advance() != ScriptRunner::Status::Running) break;
@@ -213,6 +230,12 @@ int RunWindow(Engine& engine, const AppOptions& o) {
     }
     engine.Frame(window->FrameSeconds());
     window->Present();
+    if (!shown) {
+      shown = true;
+      char line[64];
+      std::snprintf(line, sizeof(line), "First frame shown %.1f ms after start", MillisecondsSinceStart());
+      Log::Info(line);
+    }
     if (o.frames > 0 && ++frames >= o.frames) {
       // Checks after the last frame still run; a script that wants more frames did not finish.
       if (runner && runner->Advance() == ScriptRunner::Status::Running)

@@ -41,6 +41,7 @@ std::string Usage(std::string_view program) {
          "  --data-dir DIR        keep the saved progress in DIR\n"
          "  --size WxH            window size in pixels (default 1280x720)\n"
          "  --fullscreen          start fullscreen\n"
+         "  --no-vsync            show frames as fast as they are made, uncapped (measuring)\n"
          "  --aa N                anti-aliasing samples per pixel: 0 (off), 2, 4 (default) or 8\n"
          "  --screenshot FILE     write a PNG after --frames N frames (default 60) and exit\n"
          "  --frames N            run N frames, then exit\n"
@@ -95,6 +96,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (flag == "--fullscreen") {
       if (!noValue()) return fail(name + " takes no value");
       o.fullscreen = true;
+    } else if (flag == "--no-vsync") {
+      if (!noValue()) return fail(name + " takes no value");
+      o.vsync = false;
     } else if (flag == "--level") {
       if (!value(v)) return fail("--level needs a level number");
       auto n = ParseInt(v, 1, kLevels);

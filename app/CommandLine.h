@@ -11,6 +11,8 @@ struct AppOptions {
   bool headless = false;
   bool autopilot = false;
   bool fullscreen = false;
+  /// False with --no-vsync: frames are shown as fast as they are made (measuring).
+  bool vsync = true;
   int width = 1280;
   int height = 720;
   /// Multisample anti-aliasing samples per pixel; 0 turns it off.

@@ -16,7 +16,7 @@ skyfare::ParsedCommandLine Parse(std::vector<const char*> args) {
 
 TEST(CommandLine, EveryFlagIsRead) {
   auto p = Parse({"--headless", "--autopilot", "--level", "7", "--script", "s.txt", "--data-dir=/tmp/d",
-                  "--size", "800x600", "--fullscreen", "--frames", "30", "--scene", "Menu", "--aa", "0"});
+                  "--size", "800x600", "--fullscreen", "--frames", "30", "--scene", "Menu", "--aa", "0", "--no-vsync"});
   ASSERT_TRUE(p.ok) << p.error;
   const auto& o = p.options;
   EXPECT_TRUE(o.headless && o.autopilot && o.fullscreen);
@@ -28,6 +28,7 @@ TEST(CommandLine, EveryFlagIsRead) {
   EXPECT_EQ(o.frames, 30);
   EXPECT_EQ(o.scene, "Menu");
   EXPECT_EQ(o.antiAliasing, 0);
+  EXPECT_FALSE(o.vsync);
 
   auto defaults = Parse({});
   ASSERT_TRUE(defaults.ok);
@@ -35,6 +36,7 @@ TEST(CommandLine, EveryFlagIsRead) {
   EXPECT_EQ(defaults.options.width, 1280);
   EXPECT_EQ(defaults.options.frames, 0);
   EXPECT_EQ(defaults.options.antiAliasing, 4);
+  EXPECT_TRUE(defaults.options.vsync);
 
   auto shot = Parse({"--screenshot", "a.png"});
   ASSERT_TRUE(shot.ok);
@@ -64,6 +66,7 @@ TEST(CommandLine, BadFlagsAreRefusedWithTheReason) {
       {{"--script", "--headless"}, "--script needs a value"},
       {{"--data-dir="}, "--data-dir needs a value"},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--no-vsync=1"}, "--no-vsync takes no value"},
       {{"--headless", "--screenshot", "a.png"},
        "--screenshot needs a window; run it without --headless (SDL_VIDEODRIVER=offscreen works without a "
        "display)"},
@@ -79,7 +82,7 @@ TEST(CommandLine, BadFlagsAreRefusedWithTheReason) {
 TEST(CommandLine, UsageListsEveryFlag) {
   const std::string usage = skyfare::Usage("skyfare");
   for (const char* flag : {"--headless", "--autopilot", "--level", "--scene", "--script", "--data-dir",
-                           "--size", "--fullscreen", "--aa", "--screenshot", "--frames", "--help"})
+                           "--size", "--fullscreen", "--no-vsync", "--aa", "--screenshot", "--frames", "--help"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

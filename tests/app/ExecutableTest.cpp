@@ -154,6 +154,9 @@ TEST_F(Executable, AWindowRunFailsWhenItsScriptDidNotFinishAndF12WritesTheScreen
                                Script("frames 4\nexpect scene Placeholder\n")});
   EXPECT_EQ(shot.exitCode, 0) << shot.output;  // checks after the last frame still ran
   EXPECT_NE(shot.output.find("test.script: passed"), std::string::npos) << shot.output;
+  // The overlay's figures are logged at the end, with the time the first frame took to show.
+  EXPECT_NE(shot.output.find("Frame times: 4 frames, mean "), std::string::npos) << shot.output;
+  EXPECT_NE(shot.output.find("First frame shown "), std::string::npos) << shot.output;
 
   ProcessResult keys = window({"--script", Script("frames 2\npress F12\nframes 1\n")});
   EXPECT_EQ(keys.exitCode, 0) << keys.output;

@@ -156,6 +156,50 @@ INSTANTIATE_TEST_SUITE_P(Backends, Audio, ::testing::Values(false, true), [](con
   return info.param ? std::string("DummyDevice") : std::string("NoDevice");
 });
 
+// The window run opens the sound card on a thread of its own; frames go on meanwhile.
+TEST(AudioDeviceInBackground, FramesRunWhileItOpensAndAFrameTakesItOnceOpen) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  World w;
+  auto& source = w.Create("S").AddComponent<AudioSource>(AudioClip::Tone("tone", 440.0f, 2.0f, 0.5f));
+  source.loop = true;
+  AudioSystem& audio = AudioSystem::Get();
+  audio.OpenDeviceInBackground();
+  EXPECT_TRUE(audio.deviceOpening());
+  EXPECT_FALSE(audio.hasDevice());
+  // Played before the device is there: the clip moves on unheard, nothing waits for it.
+  w.Step(8);
+  EXPECT_NEAR(source.time(), 0.125f, 1e-3f);
+  // Each frame looks once whether the open ended; the first after it takes the device.
+  for (int i = 0; i < 1000000 && audio.deviceOpening(); ++i) w.Step();
+  ASSERT_FALSE(audio.deviceOpening());
+  ASSERT_TRUE(audio.hasDevice());
+  EXPECT_EQ(audio.driverName(), "dummy");
+  audio.OpenDeviceInBackground();  // open already: no second device
+  EXPECT_FALSE(audio.deviceOpening());
+  const std::uint64_t mixed = audio.stats().samplesMixed;
+  w.Step(4);
+  EXPECT_GT(audio.stats().samplesMixed, mixed);
+  EXPECT_GT(audio.stats().peak, 0.2f);  // the tone reaches the device's mix
+}
+
+TEST(AudioDeviceInBackground, ClosingOrEndingTheEngineWhileItOpensWaitsForIt) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  {
+    World w;
+    AudioSystem::Get().OpenDeviceInBackground();
+    AudioSystem::Get().CloseDevice();
+    EXPECT_FALSE(AudioSystem::Get().deviceOpening());
+    EXPECT_FALSE(AudioSystem::Get().hasDevice());
+    // Open again, and wait for it where a caller needs the device now.
+    AudioSystem::Get().OpenDeviceInBackground();
+    EXPECT_TRUE(AudioSystem::Get().WaitForDevice());
+    EXPECT_EQ(AudioSystem::Get().driverName(), "dummy");
+  }
+  World w;
+  AudioSystem::Get().OpenDeviceInBackground();
+  // The engine ends with the open under way: its thread is joined, its device closed.
+}
+
 TEST(AudioClips, ProceduralClipsHaveTheirLengthAndStayInRange) {
   struct Row {
     const char* what;

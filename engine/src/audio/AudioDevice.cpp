@@ -2,50 +2,47 @@
 
 #include <SDL.h>
 
-#include "engine/core/Log.h"
-
 namespace engine::detail {
 
 namespace {
 
-// Opens the default output of the driver SDL picks; 0 and the reason on failure.
-SDL_AudioDeviceID TryOpen(SDL_AudioSpec& obtained, std::string& reason) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    reason = SDL_GetError();
-    return 0;
-  }
+SDL_AudioDeviceID OpenDefaultOutput(SDL_AudioSpec& obtained) {
   SDL_AudioSpec want;
   SDL_zero(want);
   want.freq = 44100;
   want.format = AUDIO_F32SYS;
   want.channels = 1;
   want.samples = 1024;
-  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (id == 0) {
-    reason = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
-  return id;
+  return SDL_OpenAudioDevice(nullptr, 0, &want, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
 }
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> AudioDevice::Open() {
+std::unique_ptr<AudioDevice> AudioDevice::Open(std::vector<std::string>& warnings) {
   SDL_AudioSpec obtained;
   SDL_zero(obtained);
-  std::string reason;
-  SDL_AudioDeviceID id = TryOpen(obtained, reason);
+  SDL_AudioDeviceID id = 0;
+  // SDL_AudioInit re-initialises the driver in place: no hint (a list the main thread reads) is
+  // written from here, and the subsystem's count stays as it was.
+  const bool subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (subsystem) id = OpenDefaultOutput(obtained);
   if (id == 0) {
-    Log::Warning("No audio device (" + reason + "); using SDL's dummy audio driver");
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    id = TryOpen(obtained, reason);
+    warnings.push_back(std::string("No audio device (") + SDL_GetError() + "); using SDL's dummy audio driver");
+    if (SDL_AudioInit("dummy") == 0) id = OpenDefaultOutput(obtained);
     if (id == 0) {
-      Log::Warning("Even the dummy audio driver failed (" + reason + "); sound is off");
+      warnings.push_back(std::string("Even the dummy audio driver failed (") + SDL_GetError() +
+                         "); sound is off");
+      if (subsystem) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      } else {
+        SDL_AudioQuit();
+      }
       return nullptr;
     }
   }
   auto device = std::unique_ptr<AudioDevice>(new AudioDevice());
   device->m_id = id;
+  device->m_subsystem = subsystem;
   device->m_rate = obtained.freq > 0 ? obtained.freq : 44100;
   const char* driver = SDL_GetCurrentAudioDriver();
   device->m_driver = driver ? driver : "unknown";
@@ -55,7 +52,11 @@ std::unique_ptr<AudioDevice> AudioDevice::Open() {
 
 AudioDevice::~AudioDevice() {
   SDL_CloseAudioDevice(m_id);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (m_subsystem) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  } else {
+    SDL_AudioQuit();
+  }
 }
 
 double AudioDevice::QueuedSeconds() const {
@@ -64,6 +65,23 @@ double AudioDevice::QueuedSeconds() const {
 
 void AudioDevice::Queue(const float* samples, int count) {
   if (count > 0) SDL_QueueAudio(m_id, samples, static_cast<Uint32>(count) * sizeof(float));
+}
+
+AudioDeviceOpener::AudioDeviceOpener()
+    : m_thread([this] {
+        m_device = AudioDevice::Open(m_warnings);
+        m_ready.store(true, std::memory_order_release);
+      }) {}
+
+AudioDeviceOpener::~AudioDeviceOpener() {
+  if (m_thread.joinable()) m_thread.join();
+}
+
+std::unique_ptr<AudioDevice> AudioDeviceOpener::Take(std::vector<std::string>& warnings) {
+  if (m_thread.joinable()) m_thread.join();
+  warnings.insert(warnings.end(), m_warnings.begin(), m_warnings.end());
+  m_warnings.clear();
+  return std::move(m_device);
 }
 
 }  // namespace engine::detail

@@ -6,6 +6,7 @@
 #include "AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -59,7 +60,8 @@ AudioSystem::AudioSystem() : m_engine(Engine::Current()) {
   m_block.reserve(static_cast<std::size_t>(kMaxBlockSeconds * 48000.0) + 16);
 }
 
-AudioSystem::~AudioSystem() = default;
+// Waits for a background open first: its thread must not outlive the mixer it reports to.
+AudioSystem::~AudioSystem() { CloseDevice(); }
 
 AudioSystem& AudioSystem::Get() { return Engine::Current().GetSubsystem<AudioSystem>(); }
 
@@ -68,17 +70,44 @@ AudioSystem* AudioSystem::Find() {
   return e ? e->FindSubsystem<AudioSystem>() : nullptr;
 }
 
-bool AudioSystem::OpenDevice() {
-  if (m_device) return true;
-  m_device = detail::AudioDevice::Open();
-  if (!m_device) return false;
+bool AudioSystem::Attach(std::unique_ptr<detail::AudioDevice> device) {
+  if (!device) return false;
+  m_device = std::move(device);
   m_rate = m_device->rate();
   m_silence.assign(static_cast<std::size_t>(kCushion * m_rate), 0.0f);
   m_block.reserve(static_cast<std::size_t>(kMaxBlockSeconds * m_rate) + 16);
   return true;
 }
 
+bool AudioSystem::OpenDevice() {
+  if (m_device) return true;
+  if (m_opener) return WaitForDevice();
+  std::vector<std::string> warnings;
+  auto device = detail::AudioDevice::Open(warnings);
+  for (const std::string& w : warnings) Log::Warning(w);
+  return Attach(std::move(device));
+}
+
+void AudioSystem::OpenDeviceInBackground() {
+  if (m_device || m_opener) return;
+  m_opener = std::make_unique<detail::AudioDeviceOpener>();
+}
+
+void AudioSystem::TakeOpened() {
+  std::vector<std::string> warnings;
+  auto device = m_opener->Take(warnings);
+  m_opener.reset();
+  for (const std::string& w : warnings) Log::Warning(w);
+  Attach(std::move(device));
+}
+
+bool AudioSystem::WaitForDevice() {
+  if (m_opener) TakeOpened();
+  return m_device != nullptr;
+}
+
 void AudioSystem::CloseDevice() {
+  m_opener.reset();
   m_device.reset();
   m_rate = 44100;
 }
@@ -94,6 +123,7 @@ void AudioSystem::Unregister(AudioSource& s) {
 }
 
 void AudioSystem::Render() {
+  if (m_opener && m_opener->Ready()) TakeOpened();
   // The frame's real duration, so sound keeps time while the game is paused (time scale 0).
   const double wanted =
       std::min(static_cast<double>(m_engine.time().unscaledDeltaTime), kMaxBlockSeconds) * m_rate + m_carry;

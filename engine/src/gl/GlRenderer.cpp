@@ -142,15 +142,22 @@ void GlRenderer::ReportFrameTime(float seconds) {
   m_frameSamples = std::min(m_frameSamples + 1, m_frameTimes.size());
 }
 
-void GlRenderer::DrawOverlay() {
-  float sum = 0.0f, worst = 0.0f;
+GlRenderer::FrameTimeWindow GlRenderer::RecentFrameTimes() const {
+  FrameTimeWindow w;
+  double sum = 0.0;
   for (std::size_t i = 0; i < m_frameSamples; ++i) {
     sum += m_frameTimes[i];
-    worst = std::max(worst, m_frameTimes[i]);
+    w.worst = std::max(w.worst, static_cast<double>(m_frameTimes[i]));
   }
-  float mean = m_frameSamples ? sum / static_cast<float>(m_frameSamples) : 0.0f;
-  std::snprintf(m_overlayText, sizeof(m_overlayText), "%.2f ms  %.0f fps  (worst %.2f ms)", mean * 1000.0f,
-                mean > 0.0f ? 1.0f / mean : 0.0f, worst * 1000.0f);
+  w.count = static_cast<int>(m_frameSamples);
+  w.mean = m_frameSamples ? sum / static_cast<double>(m_frameSamples) : 0.0;
+  return w;
+}
+
+void GlRenderer::DrawOverlay() {
+  const FrameTimeWindow w = RecentFrameTimes();
+  std::snprintf(m_overlayText, sizeof(m_overlayText), "%.2f ms  %.0f fps  (worst %.2f ms)", w.mean * 1000.0,
+                w.mean > 0.0 ? 1.0 / w.mean : 0.0, w.worst * 1000.0);
   m_overlayList.Clear();
   float h = 18.0f;
   Rect box(8.0f, static_cast<float>(m_height) - h - 16.0f, 300.0f, h + 8.0f);

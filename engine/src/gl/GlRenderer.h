@@ -66,6 +66,13 @@ class GlRenderer final : public Subsystem {
   bool overlay() const { return m_overlay; }
   /// Real seconds of the last frame, for the overlay.
   void ReportFrameTime(float seconds);
+  /// Seconds over the frames the overlay shows.
+  struct FrameTimeWindow {
+    int count = 0;
+    double mean = 0.0;
+    double worst = 0.0;
+  };
+  FrameTimeWindow RecentFrameTimes() const;
   const Stats& stats() const { return m_stats; }
   UiPass& uiPass() { return *m_ui; }
 

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -94,6 +95,10 @@ struct WindowState {
   int windowedWidth = Screen::kDefaultWidth;
   int windowedHeight = Screen::kDefaultHeight;
   Clock::time_point lastFrame = Clock::now();
+  bool timing = false;  // FrameSeconds has been called once: later calls time frames
+  int frames = 0;
+  double frameSum = 0.0;
+  double frameWorst = 0.0;
   Clock::time_point nextPresent = Clock::now();
   std::vector<std::uint8_t> pixels;
   std::vector<std::uint8_t> flipped;
@@ -121,6 +126,16 @@ Window::Window() : m_state(std::make_unique<detail::WindowState>()) {}
 Window::~Window() {
   [[maybe_unused]] detail::DriverAllocations lookAway;
   auto& s = *m_state;
+  if (s.frames > 0) {
+    const FrameTimes t = frameTimes();
+    char line[200];
+    std::snprintf(line, sizeof(line),
+                  "Frame times: %d frames, mean %.2f ms (%.0f fps), worst %.2f ms; latest %d: mean %.2f ms "
+                  "(%.0f fps), worst %.2f ms",
+                  t.frames, t.meanMs, t.meanMs > 0 ? 1000.0 / t.meanMs : 0.0, t.worstMs, t.recentFrames,
+                  t.recentMeanMs, t.recentMeanMs > 0 ? 1000.0 / t.recentMeanMs : 0.0, t.recentWorstMs);
+    Log::Info(line);
+  }
   if (s.context) SDL_GL_MakeCurrent(s.window, s.context);
   if (detail::GlRenderer* r = s.LiveRenderer()) {
     r->Shutdown();
@@ -335,8 +350,30 @@ float Window::FrameSeconds() {
   auto now = Clock::now();
   float dt = std::chrono::duration<float>(now - m_state->lastFrame).count();
   m_state->lastFrame = now;
-  if (detail::GlRenderer* r = m_state->LiveRenderer()) r->ReportFrameTime(dt);
+  // The first call only starts the clock: what came before it was no frame.
+  if (m_state->timing) {
+    ++m_state->frames;
+    m_state->frameSum += dt;
+    m_state->frameWorst = std::max(m_state->frameWorst, static_cast<double>(dt));
+    if (detail::GlRenderer* r = m_state->LiveRenderer()) r->ReportFrameTime(dt);
+  }
+  m_state->timing = true;
   return dt;
+}
+
+FrameTimes Window::frameTimes() const {
+  const auto& s = *m_state;
+  FrameTimes t;
+  t.frames = s.frames;
+  t.meanMs = s.frames > 0 ? s.frameSum * 1000.0 / s.frames : 0.0;
+  t.worstMs = s.frameWorst * 1000.0;
+  if (const detail::GlRenderer* r = s.LiveRenderer()) {
+    const detail::GlRenderer::FrameTimeWindow w = r->RecentFrameTimes();
+    t.recentFrames = w.count;
+    t.recentMeanMs = w.mean * 1000.0;
+    t.recentWorstMs = w.worst * 1000.0;
+  }
+  return t;
 }
 
 std::string Window::driver() const { return m_state->driver; }

@@ -19,6 +19,18 @@ struct WindowConfig {
   std::string title = "Skyfare";
 };
 
+/// The frame-time overlay's figures (F3), in milliseconds of real time between frames.
+struct FrameTimes {
+  /// Every frame since the window opened.
+  int frames = 0;
+  double meanMs = 0.0;
+  double worstMs = 0.0;
+  /// The latest frames, as the overlay shows them (up to 120).
+  int recentFrames = 0;
+  double recentMeanMs = 0.0;
+  double recentWorstMs = 0.0;
+};
+
 namespace detail {
 struct WindowState;
 }
@@ -39,7 +51,8 @@ class Window {
   /// from the engine's input in each frame, from any source (keyboard, gamepad, script): F3
   /// frame-time overlay, F11 fullscreen, F12 screenshot into Paths::ScreenshotDir().
   bool PumpEvents();
-  /// Shows the frame the renderer drew; waits for vsync or the 60 Hz limiter.
+  /// Shows the frame the renderer drew; waits for vsync or the 60 Hz limiter (not with
+  /// WindowConfig::vsync false).
   void Present();
   /// PNG of the last rendered frame. False (with a log line) when it cannot be written.
   bool SaveScreenshot(const std::string& path);
@@ -49,8 +62,11 @@ class Window {
   bool fullscreen() const;
   int width() const;
   int height() const;
-  /// Real seconds since the previous call (the first call: since Open).
+  /// Real seconds since the previous call (the first call: since Open). Each call after the
+  /// first counts one frame in frameTimes().
   float FrameSeconds();
+  /// What the overlay shows, and the same over the whole run; logged when the window closes.
+  FrameTimes frameTimes() const;
   /// Name of the SDL video driver in use ("x11", "wayland", "offscreen").
   std::string driver() const;
 
