@@ -1,7 +1,9 @@
-// The saved store's reading of what is on disk: rows of any shape another program or a damaged
-// file could leave (keys and values of every SQLite type, types out of range, numbers past 32
-// bits or float range, text with NULs and broken UTF-8) are loaded or skipped, never crash, and
-// every value the store hands out saves and loads again bit for bit.
+// The saved store's reading of what is on disk, in two modes the input's last byte picks.
+// Rows: rows of any shape another program or a damaged file could leave (keys and values of every
+// SQLite type, types out of range, numbers past 32 bits or float range, text with NULs and broken
+// UTF-8) are loaded or skipped, never crash, and every value the store hands out saves and loads
+// again bit for bit. Raw file: any bytes (and a journal beside them) where the database should be;
+// the store always ends up saving, and a file it cannot use is moved aside with its pages intact.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -12,11 +14,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "engine/core/KeyValueStore.h"
@@ -121,25 +126,11 @@ bool Same(const Value& a, const Value& b) {
   return a == b;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  skyfare::fuzz::QuietLog();
-  // Memory-backed when there is one: every input writes three small databases.
-  const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-  g_dir = base / ("skyfare-fuzz-store-" + std::to_string(getpid()));
-  fs::create_directories(g_dir);
-  std::atexit(RemoveDir);
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Clear();
-  FuzzedDataProvider in(data, size);
+void Rows(FuzzedDataProvider& in) {
   const std::string path = (g_dir / "progress.db").string();
   const std::string copyPath = (g_dir / "copy.db").string();
   std::set<std::string> keys;
-  if (!WriteRows(in, path, keys)) return 0;
+  if (!WriteRows(in, path, keys)) return;
 
   std::map<std::string, Value> loaded;
   {
@@ -163,6 +154,76 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [key, value] : loaded) {
     Require(Same(Read(again, key), value), "a value read differently the second time");
     Require(Same(Read(copy, key), value), "a value did not survive its own save");
+  }
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The databases the store moved aside, without their journals.
+std::vector<fs::path> MovedAside() {
+  std::vector<fs::path> moved;
+  for (const auto& entry : fs::directory_iterator(g_dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".corrupt-") != std::string::npos && !name.ends_with("-wal") && !name.ends_with("-shm"))
+      moved.push_back(entry.path());
+  }
+  return moved;
+}
+
+void RawFile(FuzzedDataProvider& in) {
+  const std::string path = (g_dir / "progress.db").string();
+  const bool journal = in.ConsumeBool();
+  const std::string wal = journal ? in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, in.remaining_bytes())) : "";
+  const std::string bytes = in.ConsumeRemainingBytesAsString();
+  WriteFile(path, bytes);
+  if (journal) WriteFile(path + "-wal", wal);
+
+  constexpr const char* kKey = "\x02fuzz";
+  {
+    KeyValueStore store(path);
+    Require(store.persistent(), "a file in a writable place left the store unable to save");
+    store.SetInt(kKey, 7);
+  }
+  const std::vector<fs::path> moved = MovedAside();
+  Require(moved.size() <= 1, "one file moved aside twice");
+  // Its pages as they were; SQLite may have rewritten the 100-byte header (the journal mode). With
+  // a journal beside it, closing may copy the journal in.
+  if (!moved.empty() && !journal) {
+    const std::string kept = ReadFile(moved.front());
+    Require(kept.size() == bytes.size() && (bytes.size() <= 100 || kept.compare(100, std::string::npos, bytes, 100) == 0),
+            "the file moved aside is not the file that was there");
+  }
+  const KeyValueStore again(path);
+  Require(again.GetInt(kKey, 0) == 7, "what was saved after opening the file is gone");
+  Require(MovedAside().size() == moved.size(), "the store's own file was taken for damaged");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  skyfare::fuzz::QuietLog();
+  // Memory-backed when there is one: every input writes three small databases.
+  const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  g_dir = base / ("skyfare-fuzz-store-" + std::to_string(getpid()));
+  fs::create_directories(g_dir);
+  std::atexit(RemoveDir);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Clear();
+  FuzzedDataProvider in(data, size);
+  if (in.ConsumeBool()) {
+    Rows(in);
+  } else {
+    RawFile(in);
   }
   return 0;
 }
