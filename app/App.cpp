@@ -25,10 +25,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "framework/GameNames.h"
 #include "game/autopilot/LevelAutopilot.h"
 #include "game/scenes/CityScene.h"
+#include "game/scenes/ConsentScene.h"
 #include "game/scenes/GamePlayScene.h"
 #include "game/scenes/MenuSampleScene.h"
+#include "game/scenes/MenuScene.h"
 #include "game/scenes/PanelsPreviewScene.h"
 #include "game/scenes/RouteScene.h"
 #include "game/scenes/TestDriveScene.h"
@@ -56,9 +59,13 @@ double MillisecondsSinceStart() {
 }
 
 void RegisterScenes(Engine& engine) {
-  engine.AddToBuild(kPlaceholderScene, BuildPlaceholderScene);
+  // The build list: the consent screen first, which moves on to the menu by build index, then the
+  // level scene the menu loads by name.
+  engine.AddToBuild(std::string(Vesk::Scenes::Consent), Vesk::BuildConsentScene);
+  engine.AddToBuild(std::string(Vesk::Scenes::Menu), Vesk::BuildMenuScene);
   Vesk::RegisterGamePlayScene();
   // Reachable with --scene only; the build list stays as it is.
+  engine.AddExtraScene(kPlaceholderScene, BuildPlaceholderScene);
   Vesk::RegisterTestDriveScene();
   Vesk::RegisterCityScene();
   Vesk::RegisterMenuSampleScene();
@@ -268,6 +275,9 @@ int RunApp(const AppOptions& o) {
   }
   // Design events of this run; earlier runs are kept beside it like the log's.
   Analytics::OpenFile(Paths::AnalyticsFile());
+
+  // A headless run has nobody at a browser: the address is logged instead of opened.
+  if (o.headless) Application::SetUrlOpener([](const std::string& url) { Log::Info("Headless: would open " + url); });
 
   int code = 0;
   {

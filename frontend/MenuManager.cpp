@@ -181,7 +181,7 @@ void MenuManager::LoadGamePlay() {
   CoroutineHandler::AfterWait(*this, engine::Action::Bind(this, &MenuManager::loadlevelMain), kLoadDelay, false);
 }
 
-void MenuManager::loadlevelMain() { engine::SceneManager::LoadSceneAsync(Scenes::GamePlay); }
+void MenuManager::loadlevelMain() { m_load = engine::SceneManager::LoadSceneAsync(Scenes::GamePlay); }
 
 void MenuManager::StartLoading() { PanelActivity(true, false, false, false, false, false); }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneManager.h"
 #include "engine/coroutine/Coroutine.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
@@ -68,6 +69,8 @@ class MenuManager : public SingletonScene<MenuManager> {
 
   /// True from LoadGamePlay until the scene is replaced.
   bool IsLoadingGamePlay() const { return m_loadPending; }
+  /// 0..1 of the gameplay scene's asynchronous load; 0 until it starts, after the pause.
+  float LoadProgress() const { return m_load ? m_load->progress : 0.0f; }
 
   void Start() override;
   void Update() override;
@@ -83,6 +86,7 @@ class MenuManager : public SingletonScene<MenuManager> {
   static void Click();
 
   bool m_loadPending = false;
+  std::shared_ptr<engine::AsyncOperation> m_load;
 };
 
 }  // namespace Vesk

@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/serial/JsonReader.h"
 #include "game/vehicles/BikeRiders.h"
 
 namespace Vesk {
@@ -98,6 +101,28 @@ engine::GameObject& BuildVehicle(const VehicleRecord& vehicle, engine::Vector3 p
   AddLook(bike.transform(), vehicle, s.bodySize);
   AddRiders(bike);
   return bike;
+}
+
+std::string DefaultVehiclesFile() { return engine::Paths::AssetsDir() + "/vehicles/vehicles.json"; }
+
+VehicleCatalog LoadVehicleCatalog(const std::string& file) {
+  try {
+    VehicleCatalog catalog = engine::JsonReader::FromFile<VehicleCatalog>(file);
+    if (catalog.vehicles.empty()) throw engine::JsonError(file + ": the vehicle list is empty");
+    for (std::size_t i = 0; i < catalog.vehicles.size(); ++i)
+      if (std::string why = catalog.vehicles[i].Problem(); !why.empty())
+        throw engine::JsonError(file + ": vehicles[" + std::to_string(i) + "]: " + why);
+    return catalog;
+  } catch (const engine::JsonError& e) {
+    engine::Log::Error(std::string(e.what()) + "; using the built-in cab only");
+  }
+  VehicleCatalog fallback;
+  fallback.vehicles.push_back(VehicleRecord{.name = "Sunny Cab",
+                                            .price = 0,
+                                            .body = {0.95f, 0.72f, 0.1f, 1.0f},
+                                            .trim = {0.15f, 0.15f, 0.18f, 1.0f},
+                                            .glow = {0.2f, 0.9f, 1.0f, 1.0f}});
+  return fallback;
 }
 
 }  // namespace Vesk

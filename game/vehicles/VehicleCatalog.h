@@ -61,4 +61,13 @@ BikeSettings HandlingOf(const VehicleRecord& vehicle);
 engine::GameObject& BuildVehicle(const VehicleRecord& vehicle, engine::Vector3 position,
                                  engine::Quaternion rotation = engine::Quaternion::Identity());
 
+
+/// The vehicles file's place in the game's content.
+std::string DefaultVehiclesFile();
+
+/// Reads and checks the vehicles file. A file that cannot be read, an empty list or a record out
+/// of its ranges is logged with the reason and gives the built-in cab alone, so the store and the
+/// levels still have the vehicle every player owns.
+VehicleCatalog LoadVehicleCatalog(const std::string& file = DefaultVehiclesFile());
+
 }  // namespace Vesk

@@ -55,7 +55,7 @@ TEST_F(Executable, BadFlagsExitTwoWithTheProblemAndTheUsage) {
 }
 
 TEST_F(Executable, AHeadlessScriptPassesOrFailsThroughTheExitCode) {
-  ProcessResult pass = Run({"--headless", "--data-dir", dir.File("d"), "--script",
+  ProcessResult pass = Run({"--headless", "--scene", "Placeholder", "--data-dir", dir.File("d"), "--script",
                             Script("expect scene Placeholder\n"
                                    "expect text Label \"Skyfare placeholder: click the button\"\n"
                                    "click \"Click me\"\n"
@@ -65,7 +65,7 @@ TEST_F(Executable, AHeadlessScriptPassesOrFailsThroughTheExitCode) {
   EXPECT_EQ(pass.exitCode, 0) << pass.output;
   EXPECT_NE(pass.output.find("test.script: passed"), std::string::npos) << pass.output;
 
-  ProcessResult fail = Run({"--headless", "--data-dir", dir.File("d"), "--script",
+  ProcessResult fail = Run({"--headless", "--scene", "Placeholder", "--data-dir", dir.File("d"), "--script",
                             Script("frames 2\nexpect text Label \"Clicked 9 times\"\n")});
   EXPECT_EQ(fail.exitCode, 1) << fail.output;
   EXPECT_NE(
@@ -115,8 +115,11 @@ TEST_F(Executable, TheDefaultHeadlessRunTellsWhatHappened) {
   ProcessResult r = Run({"--headless", "--data-dir", dir.File("d")});
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("180 frames, 3.00 s"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("clicks delivered: 1"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("label: \"Clicked 1 time\""), std::string::npos) << r.output;
+  // The game starts at the consent screen, which waits for the first launch's answer.
+  EXPECT_NE(r.output.find("scene 'Consent'"), std::string::npos) << r.output;
+  ProcessResult placeholder = Run({"--headless", "--scene", "Placeholder", "--data-dir", dir.File("d")});
+  EXPECT_NE(placeholder.output.find("clicks delivered: 1"), std::string::npos) << placeholder.output;
+  EXPECT_NE(placeholder.output.find("label: \"Clicked 1 time\""), std::string::npos) << placeholder.output;
   std::ifstream store(dir.File("d/progress.db"));
   EXPECT_TRUE(store.good());  // the saved store lives in --data-dir
   std::ifstream log(dir.File("state/skyfare/skyfare.log"));
@@ -130,7 +133,7 @@ TEST_F(Executable, NoDisplayIsReportedWithAHintAndUnknownScenesAreRefused) {
 
   ProcessResult scene = Run({"--headless", "--scene", "Nowhere"});
   EXPECT_EQ(scene.exitCode, 2);
-  EXPECT_NE(scene.output.find("no scene named 'Nowhere' (build list: Placeholder, GamePlay)"), std::string::npos)
+  EXPECT_NE(scene.output.find("no scene named 'Nowhere' (build list: Consent, Menu, GamePlay)"), std::string::npos)
       << scene.output;
 }
 
@@ -143,7 +146,7 @@ TEST_F(Executable, AWindowRunFailsWhenItsScriptDidNotFinishAndF12WritesTheScreen
                                       "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"},
                                      dir.File("output.txt"));
   };
-  ProcessResult cut = window({"--frames", "5", "--script", Script("frames 3\nwait 60\nexpect scene Placeholder\n")});
+  ProcessResult cut = window({"--frames", "5", "--script", Script("frames 3\nwait 60\nexpect scene Consent\n")});
   if (cut.output.find("cannot open a window") != std::string::npos) GTEST_SKIP() << cut.output;
   EXPECT_EQ(cut.exitCode, 1) << cut.output;
   EXPECT_NE(cut.output.find("test.script:2: wait 60: the run stopped after --frames 5 before the script ended"),
@@ -151,7 +154,7 @@ TEST_F(Executable, AWindowRunFailsWhenItsScriptDidNotFinishAndF12WritesTheScreen
       << cut.output;
 
   ProcessResult shot = window({"--screenshot", dir.File("shot.png"), "--frames", "5", "--script",
-                               Script("frames 4\nexpect scene Placeholder\n")});
+                               Script("frames 4\nexpect scene Consent\n")});
   EXPECT_EQ(shot.exitCode, 0) << shot.output;  // checks after the last frame still ran
   EXPECT_NE(shot.output.find("test.script: passed"), std::string::npos) << shot.output;
   // The overlay's figures are logged at the end, with the time the first frame took to show.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -163,8 +164,13 @@ TEST_F(Menu, LoadGamePlayShowsOnlyLoadingAndLoadsAfterFourSeconds) {
   world.w.StepSeconds(3.9f);
   EXPECT_EQ(Panels(), "loading");
   EXPECT_EQ(world.ActiveScene(), "Menu");
-  world.w.StepSeconds(0.5f);
-  for (int i = 0; i < 60 && world.ActiveScene() == "Menu"; ++i) world.w.Step();
+  EXPECT_EQ(m.menu->LoadProgress(), 0.0f);
+  float seen = 0.0f;  // what a loading bar reading the menu would have shown
+  for (int i = 0; i < 60 && world.ActiveScene() == "Menu"; ++i) {
+    seen = std::max(seen, m.menu->LoadProgress());
+    world.w.Step();
+  }
+  EXPECT_GT(seen, 0.0f);
   EXPECT_EQ(world.ActiveScene(), "GamePlay");
   EXPECT_EQ(world.w.CountLogs("not in the build list"), 0);
 }

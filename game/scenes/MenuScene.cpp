@@ -1,0 +1,387 @@
+#include "game/scenes/MenuScene.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/Delegate.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Text.h"
+#include "frontend/DailyRewardNew.h"
+#include "frontend/LevelSelection.h"
+#include "frontend/MenuManager.h"
+#include "frontend/StoreManager.h"
+#include "gameplay/ControlPanel.h"
+#include "gameplay/HelicopterController.h"
+#include "gameplay/HoverCarControl.h"
+#include "gameplay/PassangerOnBike.h"
+#include "game/audio/GameSounds.h"
+#include "game/scenes/GameUrls.h"
+#include "game/scenes/ScenePieces.h"
+#include "game/ui/FocusNavigator.h"
+#include "game/ui/Theme.h"
+#include "game/vehicles/VehicleCatalog.h"
+#include "presentation/GAListener.h"
+#include "presentation/vRotateObject.h"
+
+namespace Vesk {
+
+namespace {
+
+using engine::Action;
+using engine::Button;
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+namespace P = Ui::Palette;
+namespace T = Ui::Type;
+using Kit::Layout;
+
+std::shared_ptr<engine::Sprite> SolidSprite(const char* name, Color c) {
+  auto sprite = engine::Sprite::Create(engine::Texture::Solid(c));
+  sprite->name = name;
+  return sprite;
+}
+
+// The buy button says what it will do: buy the locked vehicle or ride the owned one.
+class BuyCaption final : public engine::Behaviour {
+ public:
+  engine::Ref<StoreManager> store;
+  engine::Ref<engine::Text> caption;
+  void LateUpdate() override {
+    const StoreManager* s = store.get();
+    engine::Text* t = caption.get();
+    if (!s || !t) return;
+    const char* want = s->isBuy ? "BUY" : "RIDE";
+    if (t->text != want) t->text = want;
+  }
+};
+
+// The plain sky behind the menus, hidden while the store's showcase stands in its place.
+class MenuBackground final : public engine::Behaviour {
+ public:
+  engine::Ref<GameObject> showcase;
+  engine::Ref<GameObject> backdrop;
+  void LateUpdate() override {
+    GameObject* b = backdrop.get();
+    if (!b) return;
+    const bool show = !(showcase && showcase->activeSelf());
+    if (b->activeSelf() != show) b->SetActive(show);
+  }
+};
+
+// Closes a panel: the daily reward's "later".
+class PanelCloser final : public engine::Behaviour {
+ public:
+  engine::Ref<GameObject> panel;
+  void Close() {
+    if (GameObject* p = panel.get()) p->SetActive(false);
+  }
+};
+
+GameObject& MenuPanelRoot(Transform& canvas, const char* name) {
+  auto& panel = Kit::Panel({.name = name, .parent = &canvas, .layout = Layout::Fill()});
+  panel.SetActive(false);
+  return panel;
+}
+
+// A marker drawn as a frame around its parent: the selected level.
+GameObject& Frame(Transform& parent, const std::string& name, float grow, float width, Color color) {
+  auto& frame = Kit::Panel({.name = name, .parent = &parent,
+                            .layout = {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {}, {grow, grow}}});
+  const Layout bars[] = {
+      {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {}, {0.0f, width}},
+      {{0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {}, {0.0f, width}},
+      {{0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.5f}, {}, {width, 0.0f}},
+      {{1.0f, 0.0f}, {1.0f, 1.0f}, {1.0f, 0.5f}, {}, {width, 0.0f}},
+  };
+  for (const Layout& l : bars)
+    Kit::Panel({.name = name + "Edge", .parent = &frame.transform(), .layout = l, .color = color, .raycastTarget = false});
+  return frame;
+}
+
+// The showcase: a turning platform with one model per vehicle, all hidden, standing still.
+GameObject& BuildShowcase(const VehicleCatalog& catalog, std::vector<GameObject*>& models) {
+  auto& showcase = GameObject::Create("StoreElements");
+  Kit::Prop({.name = "Platform", .parent = &showcase.transform(), .shape = Kit::Shape::Cylinder,
+             .position = {0.0f, -0.1f, 0.0f}, .scale = {4.6f, 0.1f, 4.6f}, .color = Color{0.2f, 0.26f, 0.4f, 1.0f},
+             .collider = false});
+  Kit::Prop({.name = "PlatformRim", .parent = &showcase.transform(), .shape = Kit::Shape::Cylinder,
+             .position = {0.0f, -0.16f, 0.0f}, .scale = {4.9f, 0.1f, 4.9f}, .color = P::Accent, .collider = false});
+  auto& turntable = GameObject::Create("Turntable", &showcase.transform());
+  turntable.AddComponent<vRotateObject>().rotationSpeed = {0.0f, 28.0f, 0.0f};
+  for (const VehicleRecord& v : catalog.vehicles) {
+    GameObject& model = BuildVehicle(v, {0.0f, 0.55f, 0.0f});
+    model.transform().SetParent(&turntable.transform(), false);
+    model.name = v.name;
+    if (auto* body = model.GetComponent<engine::Rigidbody>()) {
+      body->SetIsKinematic(true);
+      body->SetUseGravity(false);
+    }
+    for (auto* c : model.GetComponentsInChildren<HoverCarControl>(true)) c->SetEnabled(false);
+    for (auto* c : model.GetComponentsInChildren<HelicopterController>(true)) c->SetEnabled(false);
+    for (auto* c : model.GetComponentsInChildren<ControlPanel>(true)) c->SetEnabled(false);
+    // A showroom has no route: the riders' holder and its arrow stay out of the picture.
+    for (auto* c : model.GetComponentsInChildren<PassangerOnBike>(true)) {
+      if (GameObject* arrow = c->StopIndicationArrow.get()) arrow->SetActive(false);
+      c->SetEnabled(false);
+    }
+    model.SetActive(false);
+    models.push_back(&model);
+  }
+  showcase.SetActive(false);
+  return showcase;
+}
+
+}  // namespace
+
+void BuildMenuScene() {
+  Ui::FocusNavigator& nav = Ui::AddFocusNavigator();
+  Kit::Camera({.position = {0.0f, 2.1f, -5.2f}, .lookAt = Vector3{0.0f, 0.75f, 0.0f}, .clearColor = P::Sky});
+  Kit::Sun({.eulerAngles = {40.0f, -35.0f, 0.0f}});
+  Sounds::AddSceneAudio(true);
+  auto& analytics = GameObject::Create("Analytics").AddComponent<GAListener>();
+  const VehicleCatalog catalog = LoadVehicleCatalog();
+
+  std::vector<GameObject*> models;
+  GameObject& showcase = BuildShowcase(catalog, models);
+
+  auto& backCanvas = Kit::Canvas({.name = "MenuBackgroundCanvas", .sortingOrder = -10});
+  auto& backdrop = Ui::Backdrop(backCanvas.transform(), "MenuBackdrop", P::Night);
+  Kit::Panel({.name = "MenuGlow", .parent = &backdrop.transform(),
+              .layout = {{0.0f, 0.45f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {}, {}}, .color = Color{0.1f, 0.16f, 0.3f, 1.0f},
+              .raycastTarget = false});
+  Kit::Panel({.name = "MenuHorizon", .parent = &backdrop.transform(),
+              .layout = {{0.0f, 0.45f}, {1.0f, 0.45f}, {0.5f, 0.5f}, {}, {0.0f, 4.0f}}, .color = P::Accent,
+              .raycastTarget = false});
+
+  auto& canvas = Kit::Canvas({.name = "MenuCanvas"});
+  Transform& root = canvas.transform();
+  GameObject& menuPanel = MenuPanelRoot(root, "MenuPanel");
+  GameObject& levelPanel = MenuPanelRoot(root, "LevelSelectionPanel");
+  GameObject& settingPanel = MenuPanelRoot(root, "SettingPanel");
+  GameObject& quitPanel = MenuPanelRoot(root, "QuitPanel");
+  GameObject& storePanel = MenuPanelRoot(root, "StorePanel");
+  GameObject& loadingPanel = BuildLoadingPanel(root, "LoadingPanel", "Loading your level", MenuManager::kLoadDelay);
+  menuPanel.SetActive(true);
+
+  auto& menuObject = GameObject::Create("MenuManager");
+  auto& menu = menuObject.AddComponent<MenuManager>();
+  auto& store = menuObject.AddComponent<StoreManager>();
+  loadingPanel.GetComponent<LoadingBar>()->menu = &menu;
+  WatchVideoAdHandler& prompt = BuildVideoPrompt(20);
+  auto bind = [](Button& b, auto* target, auto method) { b.onClick.AddPersistentListener(Action::Bind(target, method)); };
+
+  // Main menu.
+  {
+    auto& screen = Ui::Screen(menuPanel.transform(), "MainScreen");
+    Transform& s = screen.transform();
+    Ui::Label(s, "GameTitle", "SKYFARE", Layout::Centred({640, 610}, {900, 110}), T::Display, P::Accent);
+    Ui::Label(s, "Tagline", "Hover-bike taxi over the city", Layout::Centred({640, 530}, {900, 44}), T::Body, P::Muted);
+    auto& play = Ui::Button(s, "Play", "PLAY", Layout::Centred({640, 410}, {400, 104}), Ui::Style::Primary, T::Title);
+    auto& storeButton = Ui::Button(s, "Store", "VEHICLE STORE", Layout::Centred({640, 290}, {400, 84}), Ui::Style::Secondary);
+    auto& settings = Ui::Button(s, "Settings", "SETTINGS", Layout::Centred({640, 190}, {400, 84}), Ui::Style::Secondary);
+    auto& more = Ui::Button(s, "MoreGames", "More games", Layout::Centred({250, 60}, {230, 64}), Ui::Style::Quiet, T::Body);
+    auto& share = Ui::Button(s, "Share", "Share", Layout::Centred({510, 60}, {230, 64}), Ui::Style::Quiet, T::Body);
+    auto& privacy = Ui::Button(s, "Privacy", "Privacy", Layout::Centred({770, 60}, {230, 64}), Ui::Style::Quiet, T::Body);
+    auto& exit = Ui::Button(s, "Exit", "Exit", Layout::Centred({1030, 60}, {230, 64}), Ui::Style::Danger, T::Body);
+    bind(play, &menu, &MenuManager::OnclickPlay);
+    analytics.BindTo(play, &GAListener::Play_BtnClick);
+    bind(storeButton, &menu, &MenuManager::OnclickStore);
+    bind(settings, &menu, &MenuManager::OnClickSetting);
+    bind(more, &menu, &MenuManager::OnClickMoreGames);
+    analytics.BindTo(more, &GAListener::MoreApps_BtnClick);
+    bind(share, &menu, &MenuManager::OnClickShare);
+    bind(privacy, &menu, &MenuManager::PrivacyPolicy);
+    analytics.BindTo(privacy, &GAListener::PrivacyPolicy_BtnClick);
+    bind(exit, &menu, &MenuManager::ShowQuit);
+    analytics.BindTo(exit, &GAListener::Exit_BtnClick);
+    BuildCoinsBadge(s);
+  }
+
+  // Daily reward, over the main menu.
+  auto& dailyPanel = Ui::Backdrop(menuPanel.transform(), "DailyRewardPanel");
+  {
+    auto& screen = Ui::Screen(dailyPanel.transform(), "DailyScreen");
+    auto& card = Ui::Card(screen.transform(), "DailyCard", {640, 360}, {700, 420});
+    Transform& c = card.transform();
+    Ui::Label(c, "DailyTitle", "Daily reward", Layout::Centred({350, 350}, {620, 70}), T::Title, P::Gold);
+    Ui::Label(c, "DailyBody", "Come back every day:\ntoday one more level unlocks for you.",
+              Layout::Centred({350, 240}, {620, 100}), T::Body, P::Text);
+    auto& claim = Ui::Button(c, "Claim", "CLAIM", Layout::Centred({220, 90}, {280, 96}), Ui::Style::Primary);
+    auto& later = Ui::Button(c, "Later", "LATER", Layout::Centred({490, 90}, {220, 96}), Ui::Style::Quiet);
+    auto& daily = menuPanel.AddComponent<DailyRewardNew>();
+    daily.DailyRewardPanel = &dailyPanel;
+    bind(claim, &daily, &DailyRewardNew::DailyRewardClaim);
+    auto& closer = dailyPanel.AddComponent<PanelCloser>();
+    closer.panel = &dailyPanel;
+    bind(claim, &closer, &PanelCloser::Close);  // one claim a visit: the panel goes with it
+    bind(later, &closer, &PanelCloser::Close);
+    dailyPanel.SetActive(false);
+  }
+
+  // Level selection: all fifteen levels in a grid, so every one is in reach of the keys.
+  {
+    auto& screen = Ui::Screen(levelPanel.transform(), "LevelScreen");
+    Transform& s = screen.transform();
+    Ui::Label(s, "LevelTitle", "Choose a level", Layout::Centred({640, 660}, {900, 70}), T::Title, P::Text);
+    auto& viewport = Kit::Panel({.name = "LevelGrid", .parent = &s, .layout = Layout::Centred({640, 370}, {1040, 460})});
+    auto& levels = levelPanel.AddComponent<LevelSelection>();
+    const auto lock = Ui::LockSprite();
+    for (int n = 1; n <= 15; ++n) {
+      const int col = (n - 1) % 5, row = (n - 1) / 5;
+      const Vector2 centre{120.0f + 200.0f * static_cast<float>(col), 385.0f - 150.0f * static_cast<float>(row)};
+      auto& b = Ui::Button(viewport.transform(), "Level " + std::to_string(n), std::to_string(n),
+                           Layout::Centred(centre, {172, 124}), Ui::Style::Secondary, T::Title);
+      auto& lockIcon = Kit::Panel({.name = "Lock", .parent = &b.transform(),
+                                   .layout = Layout::At({1.0f, 1.0f}, {-6.0f, -6.0f}, {40.0f, 40.0f}),
+                                   .raycastTarget = false});
+      lockIcon.AddComponent<engine::Image>().sprite = lock;
+      lockIcon.GetComponent<engine::Image>()->raycastTarget = false;
+      lockIcon.transform().SetAsFirstSibling();
+      b.onClick.AddPersistentListener(Action::Owned(levels, [&levels, n] { levels.OnClickLevel(n); }));
+      levels.LevelsButtons.emplace_back(&b);
+    }
+    levels.Selector = &Frame(s, "Selector", 16.0f, 6.0f, P::Accent);
+    auto& bar = Kit::Panel({.name = "LevelScroll", .parent = &s, .layout = Layout::Centred({640, 130}, {1040, 6})});
+    auto& scrollbar = bar.AddComponent<engine::Scrollbar>();
+    scrollbar.interactable = false;  // the grid shows every level; the bar only keeps the selection's place
+    levels.scrollbar = &scrollbar;
+    auto& back = Ui::Button(s, "LevelBack", "BACK", Layout::Centred({150, 60}, {220, 84}), Ui::Style::Quiet);
+    auto& video = Ui::Button(s, "UnlockVideo", "UNLOCK NEXT (VIDEO)", Layout::Centred({480, 60}, {380, 84}),
+                             Ui::Style::Success, T::Body);
+    auto& bike = Ui::Button(s, "ChooseBike", "CHOOSE BIKE", Layout::Centred({810, 60}, {240, 84}),
+                            Ui::Style::Secondary, T::Body);
+    auto& go = Ui::Button(s, "LevelPlay", "PLAY", Layout::Centred({1110, 60}, {240, 84}), Ui::Style::Primary);
+    bind(back, &levels, &LevelSelection::OnClickBack);
+    analytics.BindTo(back, &GAListener::Back_BtnClick);
+    bind(video, &levels, &LevelSelection::WatchVideoAd);
+    bind(bike, &menu, &MenuManager::OnclickStore);
+    bind(go, &levels, &LevelSelection::OnClickNext);
+    bind(go, &menu, &MenuManager::LoadGamePlay);
+    levels.watchVideoButton = &video.gameObject();
+    video.gameObject().SetActive(false);
+    levels.videoADhandler = &prompt;
+    nav.backButtons.emplace_back(&back);
+  }
+
+  // Settings.
+  std::array<std::shared_ptr<engine::Sprite>, 4> audioSprites{Ui::SwitchSprite(true), Ui::SwitchSprite(false),
+                                                              Ui::SwitchSprite(true), Ui::SwitchSprite(false)};
+  {
+    auto& backdropDim = Ui::Backdrop(settingPanel.transform(), "SettingsDim");
+    auto& screen = Ui::Screen(backdropDim.transform(), "SettingsScreen");
+    auto& card = Ui::Card(screen.transform(), "SettingsCard", {640, 360}, {640, 480});
+    Transform& c = card.transform();
+    Ui::Label(c, "SettingsTitle", "Settings", Layout::Centred({320, 410}, {560, 70}), T::Title, P::Text);
+    Ui::Label(c, "MusicLabel", "Music", Layout::Centred({200, 300}, {260, 60}), T::Heading, P::Text,
+              engine::TextAnchor::MiddleLeft);
+    Ui::Label(c, "SoundLabel", "Sound effects", Layout::Centred({200, 190}, {260, 60}), T::Heading, P::Text,
+              engine::TextAnchor::MiddleLeft);
+    auto& music = Kit::Button({.name = "Music", .parent = &c, .layout = Layout::Centred({470, 300}, {144, 72})});
+    auto& sound = Kit::Button({.name = "Sound", .parent = &c, .layout = Layout::Centred({470, 190}, {144, 72})});
+    auto& back = Ui::Button(c, "SettingsBack", "BACK", Layout::Centred({320, 70}, {260, 84}), Ui::Style::Primary);
+    bind(music, &menu, &MenuManager::OnClickMusic);
+    bind(sound, &menu, &MenuManager::OnClickSound);
+    bind(back, &menu, &MenuManager::ShowMenu);
+    menu.Musicbtn = music.GetComponent<engine::Image>();
+    menu.Soundbtn = sound.GetComponent<engine::Image>();
+  }
+
+  // Quit confirmation.
+  {
+    auto& dim = Ui::Backdrop(quitPanel.transform(), "QuitDim");
+    auto& screen = Ui::Screen(dim.transform(), "QuitScreen");
+    auto& card = Ui::Card(screen.transform(), "QuitCard", {640, 360}, {640, 360});
+    Transform& c = card.transform();
+    Ui::Label(c, "QuitTitle", "Leave Skyfare?", Layout::Centred({320, 280}, {560, 70}), T::Title, P::Text);
+    Ui::Label(c, "QuitBody", "Your progress is saved.", Layout::Centred({320, 200}, {560, 40}), T::Body, P::Muted);
+    auto& yes = Ui::Button(c, "QuitYes", "YES, QUIT", Layout::Centred({170, 80}, {250, 90}), Ui::Style::Danger);
+    auto& no = Ui::Button(c, "QuitNo", "NO, STAY", Layout::Centred({470, 80}, {250, 90}), Ui::Style::Primary);
+    bind(yes, &menu, &MenuManager::OnClickYES);
+    analytics.BindTo(yes, &GAListener::ExitYes_BtnClick);
+    bind(no, &menu, &MenuManager::OnClickNO);
+    analytics.BindTo(no, &GAListener::ExitNo_BtnClick);
+  }
+
+  // Vehicle store: the showcase turns in the middle, the controls sit around it.
+  GameObject* dialogue = nullptr;
+  {
+    auto& screen = Ui::Screen(storePanel.transform(), "StoreScreen");
+    Transform& s = screen.transform();
+    Ui::Label(s, "StoreTitle", "Vehicle store", Layout::Centred({250, 670}, {420, 60}), T::Heading, P::Text,
+              engine::TextAnchor::MiddleLeft);
+    auto& name = Ui::Label(s, "VehicleName", "", Layout::Centred({640, 600}, {700, 70}), T::Title, P::Text);
+    auto& price = Ui::Label(s, "VehiclePrice", "", Layout::Centred({640, 540}, {500, 50}), T::Heading, P::Gold);
+    auto& lockImage = Kit::Panel({.name = "VehicleLock", .parent = &s, .layout = Layout::Centred({640, 480}, {56, 56}),
+                                  .raycastTarget = false});
+    lockImage.AddComponent<engine::Image>().sprite = Ui::LockSprite();
+    lockImage.GetComponent<engine::Image>()->raycastTarget = false;
+    auto& prev = Ui::Button(s, "Previous", "<", Layout::Centred({110, 360}, {120, 140}), Ui::Style::Secondary, T::Display);
+    auto& next = Ui::Button(s, "Next", ">", Layout::Centred({1170, 360}, {120, 140}), Ui::Style::Secondary, T::Display);
+    auto& back = Ui::Button(s, "StoreBack", "BACK", Layout::Centred({150, 60}, {220, 84}), Ui::Style::Quiet);
+    auto& free = Ui::Button(s, "FreeUnlock", "UNLOCK (VIDEO)", Layout::Centred({640, 60}, {340, 84}), Ui::Style::Success,
+                            T::Body);
+    auto& buy = Ui::Button(s, "Buy", "RIDE", Layout::Centred({1100, 60}, {280, 96}), Ui::Style::Primary, T::Title);
+    buy.GetComponent<engine::Image>()->color = Color::White();  // the sprite carries the colour
+    auto& cash = BuildCoinsBadge(s);
+    cash.SetEnabled(false);  // the store writes its own balance here
+    bind(prev, &store, &StoreManager::Previous);
+    bind(next, &store, &StoreManager::Next);
+    bind(buy, &store, &StoreManager::Buy);
+    bind(free, &store, &StoreManager::WatchADGetFreeCoins);
+    bind(back, &store, &StoreManager::BackToMenu);
+    nav.backButtons.emplace_back(&back);
+
+    auto& dialog = Ui::Card(s, "StoreDialogue", {640, 190}, {560, 90});
+    Ui::Label(dialog.transform(), "StoreMessage", "", Layout::Fill(), T::Heading, P::Text);
+    dialog.SetActive(false);
+    dialogue = &dialog;
+
+    store.TotalCash = cash.text;
+    store._NameText = &name;
+    store._PriceText = &price;
+    store.btnBuy = &buy;
+    store.LockImage = lockImage.GetComponent<engine::Image>();
+    store.BuyImage = SolidSprite("buy", P::Accent);
+    store.NextImage = SolidSprite("ride", P::Success);
+    store._DialoguePanel = &dialog;
+    store.videoADhandler = &prompt;
+    store.FreeUnlockButton = &free.gameObject();
+    for (std::size_t i = 0; i < catalog.vehicles.size(); ++i)
+      store.StoreElements.push_back(
+          {catalog.vehicles[i].name, static_cast<float>(catalog.vehicles[i].price), models[i]});
+    auto& caption = menuObject.AddComponent<BuyCaption>();
+    caption.store = &store;
+    caption.caption = buy.GetComponentInChildren<engine::Text>(true);
+  }
+  nav.blockers.emplace_back(dialogue);
+  nav.backButtons.emplace_back(prompt.Cancel);
+
+  menu.MenuPanel = &menuPanel;
+  menu.LevelSelectionPanel = &levelPanel;
+  menu.QuitPanel = &quitPanel;
+  menu.LoadingPanel = &loadingPanel;
+  menu.StorePanel = &storePanel;
+  menu.SettingPanel = &settingPanel;
+  menu.MusicSoundOnOff = audioSprites;
+  menu.StoreElements = &showcase;
+  menu.MoreGamesURL = std::string(Urls::MoreGames);
+  menu.PrivacyPolicyURL = std::string(Urls::PrivacyPolicy);
+
+  auto& background = backCanvas.gameObject().AddComponent<MenuBackground>();
+  background.showcase = &showcase;
+  background.backdrop = &backdrop;
+}
+
+}  // namespace Vesk
