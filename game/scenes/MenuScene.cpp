@@ -312,6 +312,7 @@ void BuildMenuScene() {
     analytics.BindTo(yes, &GAListener::ExitYes_BtnClick);
     bind(no, &menu, &MenuManager::OnClickNO);
     analytics.BindTo(no, &GAListener::ExitNo_BtnClick);
+    nav.preferred.emplace_back(&no);  // the keys open the question on staying
   }
 
   // Vehicle store: the showcase turns in the middle, the controls sit around it.
@@ -339,6 +340,7 @@ void BuildMenuScene() {
     bind(prev, &store, &StoreManager::Previous);
     bind(next, &store, &StoreManager::Next);
     bind(buy, &store, &StoreManager::Buy);
+    nav.preferred.emplace_back(&buy);
     bind(free, &store, &StoreManager::WatchADGetFreeCoins);
     bind(back, &store, &StoreManager::BackToMenu);
     nav.backButtons.emplace_back(&back);

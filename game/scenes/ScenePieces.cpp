@@ -65,11 +65,11 @@ engine::GameObject& BuildLoadingPanel(engine::Transform& parent, const std::stri
   auto& screen = Ui::Screen(panel.transform(), name + "Screen");
   engine::Transform& s = screen.transform();
   Ui::Label(s, name + "Title", title, Kit::Layout::Centred({640, 430}, {900, 80}), T::Title, P::Accent);
-  Ui::Label(s, name + "Hint", "Pick up riders at the yellow columns, drop them at the green ones",
+  Ui::Label(s, name + "Hint", "Pick riders up at their stops and drop them off before the clock runs out",
             Kit::Layout::Centred({640, 170}, {1000, 40}), T::Caption, P::Muted);
   auto& track = Kit::Panel({.name = name + "Track", .parent = &s,
                             .layout = Kit::Layout::Centred({640, 320}, kBarSize + Vector2{8, 8}),
-                            .color = P::CardEdge});
+                            .color = P::Card});
   auto& fill = Kit::Panel({.name = name + "Fill", .parent = &track.transform(),
                            .layout = Kit::Layout::At({0.0f, 0.5f}, {4.0f, 0.0f}, {0.0f, kBarSize.y}),
                            .color = P::Accent});

@@ -139,8 +139,7 @@ void FocusNavigator::Update() {
 
   const Move move = ReadMove();
   const bool confirm = Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space);
-  const bool back = Input::BackPressed();
-  if (move == Move::None && !confirm && !back && !m_keyboard) return;
+  if (move == Move::None && !confirm && !m_keyboard) return;
 
   Collect();
   if (m_candidates.empty()) {
@@ -150,17 +149,6 @@ void FocusNavigator::Update() {
   // The focused button went away (its screen closed): the ring moves to the new screen's entry.
   if (!Reachable(m_focus.get())) m_focus = m_keyboard ? Entry() : nullptr;
 
-  if (back) {
-    const bool blocked = m_blockedLastFrame ||
-                         std::any_of(blockers.begin(), blockers.end(),
-                                     [](const auto& g) { return g && g->activeInHierarchy(); });
-    if (!blocked)
-      for (const auto& r : backButtons)
-        if (engine::Button* b = r.get(); b && std::find(m_candidates.begin(), m_candidates.end(), b) != m_candidates.end()) {
-          Press(*b);
-          return;
-        }
-  }
   if (move != Move::None) {
     if (!m_keyboard || !m_focus) {
       if (!m_focus) m_focus = Entry();  // the first key shows the ring where it is, moving nothing
@@ -179,8 +167,19 @@ void FocusNavigator::Update() {
 }
 
 void FocusNavigator::LateUpdate() {
-  m_blockedLastFrame =
+  // After every Update: a screen whose own controller answered the back key this frame has
+  // already changed, so the key is not answered twice (once there, once here).
+  const bool blockedNow =
       std::any_of(blockers.begin(), blockers.end(), [](const auto& g) { return g && g->activeInHierarchy(); });
+  if (Input::BackPressed() && !m_blockedLastFrame && !blockedNow) {
+    Collect();
+    for (const auto& r : backButtons)
+      if (engine::Button* b = r.get(); b && std::find(m_candidates.begin(), m_candidates.end(), b) != m_candidates.end()) {
+        Press(*b);
+        break;
+      }
+  }
+  m_blockedLastFrame = blockedNow;
   PlaceRing();
 }
 

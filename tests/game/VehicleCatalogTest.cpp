@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/city/CityBuilder.h"
 #include "game/city/CityPlan.h"
 #include "gameplay/GameplayFixture.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 
@@ -98,6 +102,36 @@ TEST(VehicleRecord, ProblemsNameTheFieldOutOfRange) {
     } else {
       EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
     }
+  }
+}
+
+// The store and the levels read the same file; a broken one still leaves the cab every player owns.
+TEST(VehicleCatalog, TheContentFileLoadsAndAnUnusableOneFallsBackToTheCabWithTheReason) {
+  const Vesk::VehicleCatalog shipped = Vesk::LoadVehicleCatalog();
+  ASSERT_GE(shipped.vehicles.size(), 2u);
+  EXPECT_EQ(shipped.vehicles.front().price, 0) << "the first vehicle is owned from the start";
+
+  skyfare::test::TempDir dir;
+  struct Case {
+    const char* json;
+    const char* reason;
+  } cases[] = {
+      {nullptr, "cannot"},
+      {"{\"vehicles\": [", "vehicles.json"},
+      {"{\"vehicles\": []}", "the vehicle list is empty"},
+      {"{\"vehicles\": [{\"name\": \"Cab\", \"topSpeed\": 300}]}", "vehicles[0]: topSpeed"},
+  };
+  for (const Case& c : cases) {
+    skyfare::test::World w;
+    const std::string file = dir.File("vehicles.json");
+    std::filesystem::remove(file);
+    if (c.json) std::ofstream(file) << c.json;
+    const Vesk::VehicleCatalog catalog = Vesk::LoadVehicleCatalog(file);
+    ASSERT_EQ(catalog.vehicles.size(), 1u) << c.reason;
+    EXPECT_EQ(catalog.vehicles[0].Problem(), "");
+    EXPECT_EQ(catalog.vehicles[0].price, 0);
+    EXPECT_EQ(w.CountLogs(c.reason), 1) << c.reason;
+    EXPECT_EQ(w.CountLogs("using the built-in cab only"), 1) << c.reason;
   }
 }
 
