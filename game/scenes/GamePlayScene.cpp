@@ -6,8 +6,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
-#include "engine/serial/JsonReader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -52,7 +50,8 @@ std::vector<LevelRecord> ReadLevels(const CityPlan& city) {
 void BuildGamePlayScene() {
   const std::shared_ptr<const CityPlan> city = BuildCityWorld();
   const std::vector<LevelRecord> records = ReadLevels(*city);
-  const VehicleCatalog catalog = engine::JsonReader::FromFile<VehicleCatalog>(engine::Paths::AssetsDir() + "/vehicles/vehicles.json");
+  // The store reads the same list: entry i is the vehicle of "SelectedPlayer" i in both.
+  const VehicleCatalog catalog = LoadVehicleCatalog();
 
   // Every vehicle of the store, parked; the level brings the chosen one to its start.
   std::vector<engine::Ref<GameObject>> vehicles;
