@@ -38,9 +38,9 @@ constexpr float kBpm = 112.0f;
 }  // namespace
 
 std::shared_ptr<AudioClip> Click() {
-  static const auto clip = AudioClip::Layer(
-      "click", {AudioClip::Tone("click tone", 1320.0f, 0.035f, 0.35f, Wave::Triangle),
-                AudioClip::Noise("click noise", 0.02f, 0.12f, 7)});
+  static const auto clip =
+      AudioClip::Layer("click", {AudioClip::Tone("click tone", 1320.0f, 0.035f, 0.35f, Wave::Triangle),
+                                 AudioClip::Noise("click noise", 0.02f, 0.12f, 7)});
   return clip;
 }
 
@@ -54,13 +54,13 @@ std::shared_ptr<AudioClip> MusicLoop() {
       pad.push_back({Hz(root + 16), 4.0f});
     }
     lead = Notes({{72, 1.0f}, {76, 0.5f}, {79, 0.5f}, {81, 1.0f}, {79, 1.0f},  // C
-                  {76, 1.5f}, {74, 0.5f}, {72, 2.0f},                           // Am
-                  {69, 1.0f}, {72, 1.0f}, {74, 1.0f}, {77, 1.0f},               // F
-                  {76, 2.0f}, {74, 1.0f}, {0, 1.0f},                            // G
-                  {72, 1.0f}, {79, 1.0f}, {76, 1.0f}, {72, 1.0f},               // C
-                  {74, 1.0f}, {76, 1.0f}, {72, 2.0f},                           // Am
-                  {69, 1.0f}, {72, 0.5f}, {74, 0.5f}, {77, 1.0f}, {81, 1.0f},   // F
-                  {79, 3.0f}, {0, 1.0f}});                                      // G
+                  {76, 1.5f}, {74, 0.5f}, {72, 2.0f},                          // Am
+                  {69, 1.0f}, {72, 1.0f}, {74, 1.0f}, {77, 1.0f},              // F
+                  {76, 2.0f}, {74, 1.0f}, {0, 1.0f},                           // G
+                  {72, 1.0f}, {79, 1.0f}, {76, 1.0f}, {72, 1.0f},              // C
+                  {74, 1.0f}, {76, 1.0f}, {72, 2.0f},                          // Am
+                  {69, 1.0f}, {72, 0.5f}, {74, 0.5f}, {77, 1.0f}, {81, 1.0f},  // F
+                  {79, 3.0f}, {0, 1.0f}});                                     // G
     return AudioClip::Layer("music loop", {AudioClip::Sequence("bass", bass, kBpm, 0.28f, Wave::Triangle),
                                            AudioClip::Sequence("pad", pad, kBpm, 0.1f, Wave::Sine),
                                            AudioClip::Sequence("lead", lead, kBpm, 0.16f, Wave::Square)});
@@ -69,22 +69,23 @@ std::shared_ptr<AudioClip> MusicLoop() {
 }
 
 std::shared_ptr<AudioClip> PickUpChime() {
-  static const auto clip = AudioClip::Sequence("pick-up chime", Notes({{76, 1.0f}, {79, 1.0f}, {84, 2.0f}}), 420.0f,
-                                               0.4f, Wave::Sine);
+  static const auto clip = AudioClip::Sequence("pick-up chime", Notes({{76, 1.0f}, {79, 1.0f}, {84, 2.0f}}),
+                                               420.0f, 0.4f, Wave::Sine);
   return clip;
 }
 
 std::shared_ptr<AudioClip> DropOffChime() {
-  static const auto clip = AudioClip::Sequence(
-      "drop-off chime", Notes({{84, 1.0f}, {79, 1.0f}, {88, 1.0f}, {91, 3.0f}}), 420.0f, 0.4f, Wave::Triangle);
+  static const auto clip =
+      AudioClip::Sequence("drop-off chime", Notes({{84, 1.0f}, {79, 1.0f}, {88, 1.0f}, {91, 3.0f}}), 420.0f,
+                          0.4f, Wave::Triangle);
   return clip;
 }
 
 std::shared_ptr<AudioClip> CompleteSting() {
   static const auto clip = AudioClip::Layer(
       "complete sting",
-      {AudioClip::Sequence("complete tune", Notes({{72, 1.0f}, {76, 1.0f}, {79, 1.0f}, {84, 4.0f}}), 300.0f, 0.35f,
-                           Wave::Square),
+      {AudioClip::Sequence("complete tune", Notes({{72, 1.0f}, {76, 1.0f}, {79, 1.0f}, {84, 4.0f}}), 300.0f,
+                           0.35f, Wave::Square),
        AudioClip::Sequence("complete bass", Notes({{48, 3.0f}, {36, 4.0f}}), 300.0f, 0.3f, Wave::Triangle)});
   return clip;
 }

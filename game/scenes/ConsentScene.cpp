@@ -27,24 +27,26 @@ void BuildConsentScene() {
   auto& canvas = Kit::Canvas({.name = "ConsentCanvas"});
   auto& background = Ui::Backdrop(canvas.transform(), "Background", P::Night);
   auto& bgScreen = Ui::Screen(background.transform(), "BackgroundScreen");
-  Ui::Label(bgScreen.transform(), "GameTitle", "SKYFARE", Kit::Layout::Centred({640, 470}, {900, 120}), T::Display,
-            P::Accent);
+  Ui::Label(bgScreen.transform(), "GameTitle", "SKYFARE", Kit::Layout::Centred({640, 470}, {900, 120}),
+            T::Display, P::Accent);
   Ui::Label(bgScreen.transform(), "Tagline", "Hover-bike taxi over the city",
             Kit::Layout::Centred({640, 385}, {900, 50}), T::Heading, P::Muted);
-  Ui::Label(bgScreen.transform(), "Starting", "Starting...", Kit::Layout::Centred({640, 120}, {600, 40}), T::Body,
-            P::Muted);
+  Ui::Label(bgScreen.transform(), "Starting", "Starting...", Kit::Layout::Centred({640, 120}, {600, 40}),
+            T::Body, P::Muted);
 
   auto& terms = Ui::Backdrop(canvas.transform(), "TermsPanel");
   auto& termsScreen = Ui::Screen(terms.transform(), "TermsScreen");
   auto& card = Ui::Card(termsScreen.transform(), "TermsCard", {640, 360}, {860, 520});
   engine::Transform& c = card.transform();
-  Ui::Label(c, "TermsTitle", "Welcome aboard", Kit::Layout::Centred({430, 440}, {780, 70}), T::Title, P::Accent);
+  Ui::Label(c, "TermsTitle", "Welcome aboard", Kit::Layout::Centred({430, 440}, {780, 70}), T::Title,
+            P::Accent);
   Ui::Label(c, "TermsBody",
             "Skyfare counts which buttons are pressed to get better,\n"
             "and offers rewarded videos you choose to watch.\n"
             "May we show you personalised videos?",
             Kit::Layout::Centred({430, 310}, {780, 150}), T::Body, P::Text);
-  auto& yes = Ui::Button(c, "Yes", "YES, GLADLY", Kit::Layout::Centred({270, 150}, {320, 96}), Ui::Style::Primary);
+  auto& yes =
+      Ui::Button(c, "Yes", "YES, GLADLY", Kit::Layout::Centred({270, 150}, {320, 96}), Ui::Style::Primary);
   auto& no = Ui::Button(c, "No", "NO, THANKS", Kit::Layout::Centred({590, 150}, {320, 96}), Ui::Style::Quiet);
   auto& privacy = Ui::Button(c, "PrivacyPolicy", "Privacy policy", Kit::Layout::Centred({430, 50}, {300, 60}),
                              Ui::Style::Secondary, T::Caption + 2.0f);

@@ -19,16 +19,16 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/MenuManager.h"
 #include "frontend/StoreManager.h"
-#include "gameplay/ControlPanel.h"
-#include "gameplay/HelicopterController.h"
-#include "gameplay/HoverCarControl.h"
-#include "gameplay/PassangerOnBike.h"
 #include "game/audio/GameSounds.h"
 #include "game/scenes/GameUrls.h"
 #include "game/scenes/ScenePieces.h"
 #include "game/ui/FocusNavigator.h"
 #include "game/ui/Theme.h"
 #include "game/vehicles/VehicleCatalog.h"
+#include "gameplay/ControlPanel.h"
+#include "gameplay/HelicopterController.h"
+#include "gameplay/HoverCarControl.h"
+#include "gameplay/PassangerOnBike.h"
 #include "presentation/GAListener.h"
 #include "presentation/vRotateObject.h"
 
@@ -97,7 +97,8 @@ GameObject& MenuPanelRoot(Transform& canvas, const char* name) {
 
 // A marker drawn as a frame around its parent: the selected level.
 GameObject& Frame(Transform& parent, const std::string& name, float grow, float width, Color color) {
-  auto& frame = Kit::Panel({.name = name, .parent = &parent,
+  auto& frame = Kit::Panel({.name = name,
+                            .parent = &parent,
                             .layout = {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {}, {grow, grow}}});
   const Layout bars[] = {
       {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {}, {0.0f, width}},
@@ -106,18 +107,31 @@ GameObject& Frame(Transform& parent, const std::string& name, float grow, float 
       {{1.0f, 0.0f}, {1.0f, 1.0f}, {1.0f, 0.5f}, {}, {width, 0.0f}},
   };
   for (const Layout& l : bars)
-    Kit::Panel({.name = name + "Edge", .parent = &frame.transform(), .layout = l, .color = color, .raycastTarget = false});
+    Kit::Panel({.name = name + "Edge",
+                .parent = &frame.transform(),
+                .layout = l,
+                .color = color,
+                .raycastTarget = false});
   return frame;
 }
 
 // The showcase: a turning platform with one model per vehicle, all hidden, standing still.
 GameObject& BuildShowcase(const VehicleCatalog& catalog, std::vector<GameObject*>& models) {
   auto& showcase = GameObject::Create("StoreElements");
-  Kit::Prop({.name = "Platform", .parent = &showcase.transform(), .shape = Kit::Shape::Cylinder,
-             .position = {0.0f, -0.1f, 0.0f}, .scale = {4.6f, 0.1f, 4.6f}, .color = Color{0.2f, 0.26f, 0.4f, 1.0f},
+  Kit::Prop({.name = "Platform",
+             .parent = &showcase.transform(),
+             .shape = Kit::Shape::Cylinder,
+             .position = {0.0f, -0.1f, 0.0f},
+             .scale = {4.6f, 0.1f, 4.6f},
+             .color = Color{0.2f, 0.26f, 0.4f, 1.0f},
              .collider = false});
-  Kit::Prop({.name = "PlatformRim", .parent = &showcase.transform(), .shape = Kit::Shape::Cylinder,
-             .position = {0.0f, -0.16f, 0.0f}, .scale = {4.9f, 0.1f, 4.9f}, .color = P::Accent, .collider = false});
+  Kit::Prop({.name = "PlatformRim",
+             .parent = &showcase.transform(),
+             .shape = Kit::Shape::Cylinder,
+             .position = {0.0f, -0.16f, 0.0f},
+             .scale = {4.9f, 0.1f, 4.9f},
+             .color = P::Accent,
+             .collider = false});
   auto& turntable = GameObject::Create("Turntable", &showcase.transform());
   turntable.AddComponent<vRotateObject>().rotationSpeed = {0.0f, 28.0f, 0.0f};
   for (const VehicleRecord& v : catalog.vehicles) {
@@ -158,11 +172,15 @@ void BuildMenuScene() {
 
   auto& backCanvas = Kit::Canvas({.name = "MenuBackgroundCanvas", .sortingOrder = -10});
   auto& backdrop = Ui::Backdrop(backCanvas.transform(), "MenuBackdrop", P::Night);
-  Kit::Panel({.name = "MenuGlow", .parent = &backdrop.transform(),
-              .layout = {{0.0f, 0.45f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {}, {}}, .color = Color{0.1f, 0.16f, 0.3f, 1.0f},
+  Kit::Panel({.name = "MenuGlow",
+              .parent = &backdrop.transform(),
+              .layout = {{0.0f, 0.45f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {}, {}},
+              .color = Color{0.1f, 0.16f, 0.3f, 1.0f},
               .raycastTarget = false});
-  Kit::Panel({.name = "MenuHorizon", .parent = &backdrop.transform(),
-              .layout = {{0.0f, 0.45f}, {1.0f, 0.45f}, {0.5f, 0.5f}, {}, {0.0f, 4.0f}}, .color = P::Accent,
+  Kit::Panel({.name = "MenuHorizon",
+              .parent = &backdrop.transform(),
+              .layout = {{0.0f, 0.45f}, {1.0f, 0.45f}, {0.5f, 0.5f}, {}, {0.0f, 4.0f}},
+              .color = P::Accent,
               .raycastTarget = false});
 
   auto& canvas = Kit::Canvas({.name = "MenuCanvas"});
@@ -172,7 +190,8 @@ void BuildMenuScene() {
   GameObject& settingPanel = MenuPanelRoot(root, "SettingPanel");
   GameObject& quitPanel = MenuPanelRoot(root, "QuitPanel");
   GameObject& storePanel = MenuPanelRoot(root, "StorePanel");
-  GameObject& loadingPanel = BuildLoadingPanel(root, "LoadingPanel", "Loading your level", MenuManager::kLoadDelay);
+  GameObject& loadingPanel =
+      BuildLoadingPanel(root, "LoadingPanel", "Loading your level", MenuManager::kLoadDelay);
   menuPanel.SetActive(true);
 
   auto& menuObject = GameObject::Create("MenuManager");
@@ -180,21 +199,31 @@ void BuildMenuScene() {
   auto& store = menuObject.AddComponent<StoreManager>();
   loadingPanel.GetComponent<LoadingBar>()->menu = &menu;
   WatchVideoAdHandler& prompt = BuildVideoPrompt(20);
-  auto bind = [](Button& b, auto* target, auto method) { b.onClick.AddPersistentListener(Action::Bind(target, method)); };
+  auto bind = [](Button& b, auto* target, auto method) {
+    b.onClick.AddPersistentListener(Action::Bind(target, method));
+  };
 
   // Main menu.
   {
     auto& screen = Ui::Screen(menuPanel.transform(), "MainScreen");
     Transform& s = screen.transform();
     Ui::Label(s, "GameTitle", "SKYFARE", Layout::Centred({640, 610}, {900, 110}), T::Display, P::Accent);
-    Ui::Label(s, "Tagline", "Hover-bike taxi over the city", Layout::Centred({640, 530}, {900, 44}), T::Body, P::Muted);
-    auto& play = Ui::Button(s, "Play", "PLAY", Layout::Centred({640, 410}, {400, 104}), Ui::Style::Primary, T::Title);
-    auto& storeButton = Ui::Button(s, "Store", "VEHICLE STORE", Layout::Centred({640, 290}, {400, 84}), Ui::Style::Secondary);
-    auto& settings = Ui::Button(s, "Settings", "SETTINGS", Layout::Centred({640, 190}, {400, 84}), Ui::Style::Secondary);
-    auto& more = Ui::Button(s, "MoreGames", "More games", Layout::Centred({250, 60}, {230, 64}), Ui::Style::Quiet, T::Body);
-    auto& share = Ui::Button(s, "Share", "Share", Layout::Centred({510, 60}, {230, 64}), Ui::Style::Quiet, T::Body);
-    auto& privacy = Ui::Button(s, "Privacy", "Privacy", Layout::Centred({770, 60}, {230, 64}), Ui::Style::Quiet, T::Body);
-    auto& exit = Ui::Button(s, "Exit", "Exit", Layout::Centred({1030, 60}, {230, 64}), Ui::Style::Danger, T::Body);
+    Ui::Label(s, "Tagline", "Hover-bike taxi over the city", Layout::Centred({640, 530}, {900, 44}), T::Body,
+              P::Muted);
+    auto& play =
+        Ui::Button(s, "Play", "PLAY", Layout::Centred({640, 410}, {400, 104}), Ui::Style::Primary, T::Title);
+    auto& storeButton =
+        Ui::Button(s, "Store", "VEHICLE STORE", Layout::Centred({640, 290}, {400, 84}), Ui::Style::Secondary);
+    auto& settings =
+        Ui::Button(s, "Settings", "SETTINGS", Layout::Centred({640, 190}, {400, 84}), Ui::Style::Secondary);
+    auto& more = Ui::Button(s, "MoreGames", "More games", Layout::Centred({250, 60}, {230, 64}),
+                            Ui::Style::Quiet, T::Body);
+    auto& share =
+        Ui::Button(s, "Share", "Share", Layout::Centred({510, 60}, {230, 64}), Ui::Style::Quiet, T::Body);
+    auto& privacy =
+        Ui::Button(s, "Privacy", "Privacy", Layout::Centred({770, 60}, {230, 64}), Ui::Style::Quiet, T::Body);
+    auto& exit =
+        Ui::Button(s, "Exit", "Exit", Layout::Centred({1030, 60}, {230, 64}), Ui::Style::Danger, T::Body);
     bind(play, &menu, &MenuManager::OnclickPlay);
     analytics.BindTo(play, &GAListener::Play_BtnClick);
     bind(storeButton, &menu, &MenuManager::OnclickStore);
@@ -235,15 +264,18 @@ void BuildMenuScene() {
     auto& screen = Ui::Screen(levelPanel.transform(), "LevelScreen");
     Transform& s = screen.transform();
     Ui::Label(s, "LevelTitle", "Choose a level", Layout::Centred({640, 660}, {900, 70}), T::Title, P::Text);
-    auto& viewport = Kit::Panel({.name = "LevelGrid", .parent = &s, .layout = Layout::Centred({640, 370}, {1040, 460})});
+    auto& viewport =
+        Kit::Panel({.name = "LevelGrid", .parent = &s, .layout = Layout::Centred({640, 370}, {1040, 460})});
     auto& levels = levelPanel.AddComponent<LevelSelection>();
     const auto lock = Ui::LockSprite();
     for (int n = 1; n <= 15; ++n) {
       const int col = (n - 1) % 5, row = (n - 1) / 5;
-      const Vector2 centre{120.0f + 200.0f * static_cast<float>(col), 385.0f - 150.0f * static_cast<float>(row)};
+      const Vector2 centre{120.0f + 200.0f * static_cast<float>(col),
+                           385.0f - 150.0f * static_cast<float>(row)};
       auto& b = Ui::Button(viewport.transform(), "Level " + std::to_string(n), std::to_string(n),
                            Layout::Centred(centre, {172, 124}), Ui::Style::Secondary, T::Title);
-      auto& lockIcon = Kit::Panel({.name = "Lock", .parent = &b.transform(),
+      auto& lockIcon = Kit::Panel({.name = "Lock",
+                                   .parent = &b.transform(),
                                    .layout = Layout::At({1.0f, 1.0f}, {-6.0f, -6.0f}, {40.0f, 40.0f}),
                                    .raycastTarget = false});
       lockIcon.AddComponent<engine::Image>().sprite = lock;
@@ -253,7 +285,8 @@ void BuildMenuScene() {
       levels.LevelsButtons.emplace_back(&b);
     }
     levels.Selector = &Frame(s, "Selector", 16.0f, 6.0f, P::Accent);
-    auto& bar = Kit::Panel({.name = "LevelScroll", .parent = &s, .layout = Layout::Centred({640, 130}, {1040, 6})});
+    auto& bar =
+        Kit::Panel({.name = "LevelScroll", .parent = &s, .layout = Layout::Centred({640, 130}, {1040, 6})});
     auto& scrollbar = bar.AddComponent<engine::Scrollbar>();
     scrollbar.interactable = false;  // the grid shows every level; the bar only keeps the selection's place
     levels.scrollbar = &scrollbar;
@@ -276,8 +309,8 @@ void BuildMenuScene() {
   }
 
   // Settings.
-  std::array<std::shared_ptr<engine::Sprite>, 4> audioSprites{Ui::SwitchSprite(true), Ui::SwitchSprite(false),
-                                                              Ui::SwitchSprite(true), Ui::SwitchSprite(false)};
+  std::array<std::shared_ptr<engine::Sprite>, 4> audioSprites{
+      Ui::SwitchSprite(true), Ui::SwitchSprite(false), Ui::SwitchSprite(true), Ui::SwitchSprite(false)};
   {
     auto& backdropDim = Ui::Backdrop(settingPanel.transform(), "SettingsDim");
     auto& screen = Ui::Screen(backdropDim.transform(), "SettingsScreen");
@@ -288,9 +321,12 @@ void BuildMenuScene() {
               engine::TextAnchor::MiddleLeft);
     Ui::Label(c, "SoundLabel", "Sound effects", Layout::Centred({200, 190}, {260, 60}), T::Heading, P::Text,
               engine::TextAnchor::MiddleLeft);
-    auto& music = Kit::Button({.name = "Music", .parent = &c, .layout = Layout::Centred({470, 300}, {144, 72})});
-    auto& sound = Kit::Button({.name = "Sound", .parent = &c, .layout = Layout::Centred({470, 190}, {144, 72})});
-    auto& back = Ui::Button(c, "SettingsBack", "BACK", Layout::Centred({320, 70}, {260, 84}), Ui::Style::Primary);
+    auto& music =
+        Kit::Button({.name = "Music", .parent = &c, .layout = Layout::Centred({470, 300}, {144, 72})});
+    auto& sound =
+        Kit::Button({.name = "Sound", .parent = &c, .layout = Layout::Centred({470, 190}, {144, 72})});
+    auto& back =
+        Ui::Button(c, "SettingsBack", "BACK", Layout::Centred({320, 70}, {260, 84}), Ui::Style::Primary);
     bind(music, &menu, &MenuManager::OnClickMusic);
     bind(sound, &menu, &MenuManager::OnClickSound);
     bind(back, &menu, &MenuManager::ShowMenu);
@@ -305,8 +341,10 @@ void BuildMenuScene() {
     auto& card = Ui::Card(screen.transform(), "QuitCard", {640, 360}, {640, 360});
     Transform& c = card.transform();
     Ui::Label(c, "QuitTitle", "Leave Skyfare?", Layout::Centred({320, 280}, {560, 70}), T::Title, P::Text);
-    Ui::Label(c, "QuitBody", "Your progress is saved.", Layout::Centred({320, 200}, {560, 40}), T::Body, P::Muted);
-    auto& yes = Ui::Button(c, "QuitYes", "YES, QUIT", Layout::Centred({170, 80}, {250, 90}), Ui::Style::Danger);
+    Ui::Label(c, "QuitBody", "Your progress is saved.", Layout::Centred({320, 200}, {560, 40}), T::Body,
+              P::Muted);
+    auto& yes =
+        Ui::Button(c, "QuitYes", "YES, QUIT", Layout::Centred({170, 80}, {250, 90}), Ui::Style::Danger);
     auto& no = Ui::Button(c, "QuitNo", "NO, STAY", Layout::Centred({470, 80}, {250, 90}), Ui::Style::Primary);
     bind(yes, &menu, &MenuManager::OnClickYES);
     analytics.BindTo(yes, &GAListener::ExitYes_BtnClick);
@@ -323,17 +361,23 @@ void BuildMenuScene() {
     Ui::Label(s, "StoreTitle", "Vehicle store", Layout::Centred({250, 670}, {420, 60}), T::Heading, P::Text,
               engine::TextAnchor::MiddleLeft);
     auto& name = Ui::Label(s, "VehicleName", "", Layout::Centred({640, 600}, {700, 70}), T::Title, P::Text);
-    auto& price = Ui::Label(s, "VehiclePrice", "", Layout::Centred({640, 540}, {500, 50}), T::Heading, P::Gold);
-    auto& lockImage = Kit::Panel({.name = "VehicleLock", .parent = &s, .layout = Layout::Centred({640, 480}, {56, 56}),
+    auto& price =
+        Ui::Label(s, "VehiclePrice", "", Layout::Centred({640, 540}, {500, 50}), T::Heading, P::Gold);
+    auto& lockImage = Kit::Panel({.name = "VehicleLock",
+                                  .parent = &s,
+                                  .layout = Layout::Centred({640, 480}, {56, 56}),
                                   .raycastTarget = false});
     lockImage.AddComponent<engine::Image>().sprite = Ui::LockSprite();
     lockImage.GetComponent<engine::Image>()->raycastTarget = false;
-    auto& prev = Ui::Button(s, "Previous", "<", Layout::Centred({110, 360}, {120, 140}), Ui::Style::Secondary, T::Display);
-    auto& next = Ui::Button(s, "Next", ">", Layout::Centred({1170, 360}, {120, 140}), Ui::Style::Secondary, T::Display);
+    auto& prev = Ui::Button(s, "Previous", "<", Layout::Centred({110, 360}, {120, 140}), Ui::Style::Secondary,
+                            T::Display);
+    auto& next = Ui::Button(s, "Next", ">", Layout::Centred({1170, 360}, {120, 140}), Ui::Style::Secondary,
+                            T::Display);
     auto& back = Ui::Button(s, "StoreBack", "BACK", Layout::Centred({150, 60}, {220, 84}), Ui::Style::Quiet);
-    auto& free = Ui::Button(s, "FreeUnlock", "UNLOCK (VIDEO)", Layout::Centred({640, 60}, {340, 84}), Ui::Style::Success,
-                            T::Body);
-    auto& buy = Ui::Button(s, "Buy", "RIDE", Layout::Centred({1100, 60}, {280, 96}), Ui::Style::Primary, T::Title);
+    auto& free = Ui::Button(s, "FreeUnlock", "UNLOCK (VIDEO)", Layout::Centred({640, 60}, {340, 84}),
+                            Ui::Style::Success, T::Body);
+    auto& buy =
+        Ui::Button(s, "Buy", "RIDE", Layout::Centred({1100, 60}, {280, 96}), Ui::Style::Primary, T::Title);
     buy.GetComponent<engine::Image>()->color = Color::White();  // the sprite carries the colour
     auto& cash = BuildCoinsBadge(s);
     cash.SetEnabled(false);  // the store writes its own balance here

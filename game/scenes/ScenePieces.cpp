@@ -11,8 +11,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "flow/WatchVideoAdHandler.h"
-#include "frontend/MenuManager.h"
 #include "framework/GameNames.h"
+#include "frontend/MenuManager.h"
 #include "game/ui/Theme.h"
 
 namespace Vesk {
@@ -59,22 +59,25 @@ void CoinsLabel::Update() {
   if (engine::Text* t = text.get()) t->text = std::to_string(coins);
 }
 
-engine::GameObject& BuildLoadingPanel(engine::Transform& parent, const std::string& name, const std::string& title,
-                                      float waitSeconds) {
+engine::GameObject& BuildLoadingPanel(engine::Transform& parent, const std::string& name,
+                                      const std::string& title, float waitSeconds) {
   auto& panel = Ui::Backdrop(parent, name, P::Night);
   auto& screen = Ui::Screen(panel.transform(), name + "Screen");
   engine::Transform& s = screen.transform();
   Ui::Label(s, name + "Title", title, Kit::Layout::Centred({640, 430}, {900, 80}), T::Title, P::Accent);
   Ui::Label(s, name + "Hint", "Pick riders up at their stops and drop them off before the clock runs out",
             Kit::Layout::Centred({640, 170}, {1000, 40}), T::Caption, P::Muted);
-  auto& track = Kit::Panel({.name = name + "Track", .parent = &s,
+  auto& track = Kit::Panel({.name = name + "Track",
+                            .parent = &s,
                             .layout = Kit::Layout::Centred({640, 320}, kBarSize + Vector2{8, 8}),
                             .color = P::Card});
-  auto& fill = Kit::Panel({.name = name + "Fill", .parent = &track.transform(),
+  auto& fill = Kit::Panel({.name = name + "Fill",
+                           .parent = &track.transform(),
                            .layout = Kit::Layout::At({0.0f, 0.5f}, {4.0f, 0.0f}, {0.0f, kBarSize.y}),
                            .color = P::Accent});
   fill.GetComponent<engine::RectTransform>()->pivot = {0.0f, 0.5f};
-  auto& pct = Ui::Label(s, name + "Percent", "0%", Kit::Layout::Centred({640, 260}, {300, 40}), T::Body, P::Text);
+  auto& pct =
+      Ui::Label(s, name + "Percent", "0%", Kit::Layout::Centred({640, 260}, {300, 40}), T::Body, P::Text);
   pct.text.reserve(8);
   auto& bar = panel.AddComponent<LoadingBar>();
   bar.waitSeconds = waitSeconds;
@@ -90,10 +93,14 @@ WatchVideoAdHandler& BuildVideoPrompt(int sortingOrder) {
   auto& screen = Ui::Screen(root.transform(), "PromptScreen");
   auto& card = Ui::Card(screen.transform(), "PromptCard", {640, 360}, {760, 400});
   engine::Transform& c = card.transform();
-  auto& title = Ui::Label(c, "PromptTitle", "", Kit::Layout::Centred({380, 320}, {680, 70}), T::Title, P::Accent);
-  auto& reward = Ui::Label(c, "PromptReward", "", Kit::Layout::Centred({380, 225}, {680, 60}), T::Body, P::Text);
-  auto& watch = Ui::Button(c, "Watch", "WATCH VIDEO", Kit::Layout::Centred({215, 90}, {300, 96}), Ui::Style::Primary);
-  auto& cancel = Ui::Button(c, "Cancel", "NO, THANKS", Kit::Layout::Centred({545, 90}, {300, 96}), Ui::Style::Quiet);
+  auto& title =
+      Ui::Label(c, "PromptTitle", "", Kit::Layout::Centred({380, 320}, {680, 70}), T::Title, P::Accent);
+  auto& reward =
+      Ui::Label(c, "PromptReward", "", Kit::Layout::Centred({380, 225}, {680, 60}), T::Body, P::Text);
+  auto& watch =
+      Ui::Button(c, "Watch", "WATCH VIDEO", Kit::Layout::Centred({215, 90}, {300, 96}), Ui::Style::Primary);
+  auto& cancel =
+      Ui::Button(c, "Cancel", "NO, THANKS", Kit::Layout::Centred({545, 90}, {300, 96}), Ui::Style::Quiet);
   auto& handler = root.AddComponent<WatchVideoAdHandler>();
   handler.TitleText = &title;
   handler.RewardforText = &reward;
@@ -104,14 +111,18 @@ WatchVideoAdHandler& BuildVideoPrompt(int sortingOrder) {
 }
 
 CoinsLabel& BuildCoinsBadge(engine::Transform& parent) {
-  auto& badge = Kit::Panel({.name = "CoinsBadge", .parent = &parent,
+  auto& badge = Kit::Panel({.name = "CoinsBadge",
+                            .parent = &parent,
                             .layout = Kit::Layout::At({1.0f, 1.0f}, {-24.0f, -24.0f}, {240.0f, 64.0f}),
                             .color = engine::Color{0.0f, 0.0f, 0.0f, 0.35f}});
-  Kit::Panel({.name = "CoinIcon", .parent = &badge.transform(),
-              .layout = Kit::Layout::At({0.0f, 0.5f}, {16.0f, 0.0f}, {36.0f, 36.0f}), .color = P::Gold,
+  Kit::Panel({.name = "CoinIcon",
+              .parent = &badge.transform(),
+              .layout = Kit::Layout::At({0.0f, 0.5f}, {16.0f, 0.0f}, {36.0f, 36.0f}),
+              .color = P::Gold,
               .raycastTarget = false});
-  auto& text = Ui::Label(badge.transform(), "Coins", "", Kit::Layout::At({1.0f, 0.5f}, {-16.0f, 0.0f}, {170.0f, 50.0f}),
-                         T::Heading, P::Gold, engine::TextAnchor::MiddleRight);
+  auto& text = Ui::Label(badge.transform(), "Coins", "",
+                         Kit::Layout::At({1.0f, 0.5f}, {-16.0f, 0.0f}, {170.0f, 50.0f}), T::Heading, P::Gold,
+                         engine::TextAnchor::MiddleRight);
   auto& label = badge.AddComponent<CoinsLabel>();
   label.text = &text;
   return label;

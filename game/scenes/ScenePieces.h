@@ -54,8 +54,8 @@ class CoinsLabel final : public engine::Behaviour {
 };
 
 /// A full-screen loading panel with its bar, hidden. `title` names what is loading.
-engine::GameObject& BuildLoadingPanel(engine::Transform& parent, const std::string& name, const std::string& title,
-                                      float waitSeconds);
+engine::GameObject& BuildLoadingPanel(engine::Transform& parent, const std::string& name,
+                                      const std::string& title, float waitSeconds);
 
 /// The rewarded-video prompt on its own canvas above the screens, with a backdrop that keeps
 /// presses off what lies beneath; hidden.

@@ -65,7 +65,8 @@ void FocusNavigator::Collect() {
 
 engine::Button* FocusNavigator::Entry() const {
   for (const auto& r : preferred)
-    if (engine::Button* b = r.get(); b && std::find(m_candidates.begin(), m_candidates.end(), b) != m_candidates.end())
+    if (engine::Button* b = r.get();
+        b && std::find(m_candidates.begin(), m_candidates.end(), b) != m_candidates.end())
       return b;
   // Reading order: the highest row first, then the leftmost in it.
   engine::Button* best = nullptr;
@@ -107,8 +108,10 @@ FocusNavigator::Move FocusNavigator::ReadMove() {
   const float x = Input::GetAxis("Horizontal");
   const float y = Input::GetAxis("Vertical");
   Move now = Move::None;
-  if (std::abs(x) >= kPush && std::abs(x) >= std::abs(y)) now = x < 0.0f ? Move::Left : Move::Right;
-  else if (std::abs(y) >= kPush) now = y < 0.0f ? Move::Down : Move::Up;
+  if (std::abs(x) >= kPush && std::abs(x) >= std::abs(y))
+    now = x < 0.0f ? Move::Left : Move::Right;
+  else if (std::abs(y) >= kPush)
+    now = y < 0.0f ? Move::Down : Move::Up;
   const float t = engine::Time::UnscaledTime();
   if (now == Move::None) {
     m_held = Move::None;
@@ -169,12 +172,13 @@ void FocusNavigator::Update() {
 void FocusNavigator::LateUpdate() {
   // After every Update: a screen whose own controller answered the back key this frame has
   // already changed, so the key is not answered twice (once there, once here).
-  const bool blockedNow =
-      std::any_of(blockers.begin(), blockers.end(), [](const auto& g) { return g && g->activeInHierarchy(); });
+  const bool blockedNow = std::any_of(blockers.begin(), blockers.end(),
+                                      [](const auto& g) { return g && g->activeInHierarchy(); });
   if (Input::BackPressed() && !m_blockedLastFrame && !blockedNow) {
     Collect();
     for (const auto& r : backButtons)
-      if (engine::Button* b = r.get(); b && std::find(m_candidates.begin(), m_candidates.end(), b) != m_candidates.end()) {
+      if (engine::Button* b = r.get();
+          b && std::find(m_candidates.begin(), m_candidates.end(), b) != m_candidates.end()) {
         Press(*b);
         break;
       }
@@ -203,7 +207,8 @@ void FocusNavigator::PlaceRing() {
 
 FocusNavigator& AddFocusNavigator() {
   auto& canvas = Kit::Canvas({.name = "FocusCanvas", .sortingOrder = 1000});
-  auto& ring = Kit::Panel({.name = "FocusRing", .parent = &canvas.transform(),
+  auto& ring = Kit::Panel({.name = "FocusRing",
+                           .parent = &canvas.transform(),
                            .layout = Kit::Layout::At({0.0f, 0.0f}, {}, {10.0f, 10.0f})});
   const engine::Color c = Palette::Text;
   const Kit::Layout bars[] = {
@@ -213,7 +218,8 @@ FocusNavigator& AddFocusNavigator() {
       {{1.0f, 0.0f}, {1.0f, 1.0f}, {1.0f, 0.5f}, {}, {kRingWidth, 0.0f}},
   };
   for (const Kit::Layout& l : bars)
-    Kit::Panel({.name = "FocusEdge", .parent = &ring.transform(), .layout = l, .color = c, .raycastTarget = false});
+    Kit::Panel(
+        {.name = "FocusEdge", .parent = &ring.transform(), .layout = l, .color = c, .raycastTarget = false});
   ring.SetActive(false);
   auto& nav = engine::GameObject::Create("FocusNavigator").AddComponent<FocusNavigator>();
   nav.ring = &ring;

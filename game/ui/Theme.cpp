@@ -67,7 +67,9 @@ engine::GameObject& Backdrop(engine::Transform& parent, const std::string& name,
 }
 
 engine::GameObject& Card(engine::Transform& parent, const std::string& name, Vector2 centre, Vector2 size) {
-  auto& edge = Kit::Panel({.name = name, .parent = &parent, .layout = Kit::Layout::Centred(centre, size),
+  auto& edge = Kit::Panel({.name = name,
+                           .parent = &parent,
+                           .layout = Kit::Layout::Centred(centre, size),
                            .color = Palette::CardEdge});
   // The face inset by 3 units leaves the edge as a thin frame; the children go on the card itself.
   Kit::Panel({.name = name + "Face",
@@ -94,13 +96,12 @@ engine::Button& Button(engine::Transform& parent, const std::string& name, const
                        const Kit::Layout& layout, Style style, float fontSize) {
   const Look look = LookOf(style);
   const Vector2 box = layout.size - Vector2{24.0f, 12.0f};
-  engine::Button& b = Kit::Button({.name = name,
-                                   .parent = &parent,
-                                   .layout = layout,
-                                   .color = look.face,
-                                   .caption = {.text = caption,
-                                               .fontSize = FitFontSize(caption, fontSize, box),
-                                               .color = look.ink}});
+  engine::Button& b = Kit::Button(
+      {.name = name,
+       .parent = &parent,
+       .layout = layout,
+       .color = look.face,
+       .caption = {.text = caption, .fontSize = FitFontSize(caption, fontSize, box), .color = look.ink}});
   b.colors = ButtonTints();
   // A darker lip along the bottom gives the flat face some depth.
   Kit::Panel({.name = name + "Lip",
@@ -142,7 +143,8 @@ std::shared_ptr<engine::Sprite> LockSprite() {
       const bool inBody = px > 12 && px < 52 && py > 6 && py < 36;
       const float ring = std::hypot(px - 32.0f, py - 36.0f);
       const bool inShackle = py >= 36 && ring > 11.0f && ring < 18.0f;
-      const bool keyhole = std::hypot(px - 32.0f, py - 24.0f) < 4.5f || (std::abs(px - 32.0f) < 2.0f && py > 12 && py < 24);
+      const bool keyhole =
+          std::hypot(px - 32.0f, py - 24.0f) < 4.5f || (std::abs(px - 32.0f) < 2.0f && py > 12 && py < 24);
       if ((inBody && !keyhole) || inShackle) tex->SetPixel(x, y, body);
     }
   tex->Apply();

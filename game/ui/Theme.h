@@ -63,7 +63,8 @@ engine::Text& Label(engine::Transform& parent, const std::string& name, const st
                     engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
 /// A large button with hover and pressed tints and a caption that fits it.
 engine::Button& Button(engine::Transform& parent, const std::string& name, const std::string& caption,
-                       const Kit::Layout& layout, Style style = Style::Primary, float fontSize = Type::Button);
+                       const Kit::Layout& layout, Style style = Style::Primary,
+                       float fontSize = Type::Button);
 
 /// Procedural sprites: a switch drawn on or off, and a padlock.
 std::shared_ptr<engine::Sprite> SwitchSprite(bool on);

@@ -31,8 +31,10 @@ struct Screens {
 
   Screens() {
     auto& canvas = MakeCanvas();
-    for (const auto& [name, x, y] : {std::tuple{"TopLeft", 400.0f, 500.0f}, {"TopRight", 880.0f, 500.0f},
-                                     {"BottomLeft", 400.0f, 300.0f}, {"BottomRight", 880.0f, 300.0f},
+    for (const auto& [name, x, y] : {std::tuple{"TopLeft", 400.0f, 500.0f},
+                                     {"TopRight", 880.0f, 500.0f},
+                                     {"BottomLeft", 400.0f, 300.0f},
+                                     {"BottomRight", 880.0f, 300.0f},
                                      {"Back", 560.0f, 100.0f}})
       Add(MakeButton(name, canvas.transform(), {x, y}));
     back = Find("Back");
@@ -84,7 +86,7 @@ TEST(FocusNavigator, FirstKeyShowsTheRingOnTheTopLeftThenArrowsWalkTheGrid) {
   };
   const Step steps[] = {
       {"Horizontal", 1.0f, "TopRight"},   {"Horizontal", 1.0f, "TopRight"},  // nothing further right
-      {"Vertical", -1.0f, "BottomRight"}, {"Vertical", -1.0f, "Back"},       // down reaches the off-line button
+      {"Vertical", -1.0f, "BottomRight"}, {"Vertical", -1.0f, "Back"},  // down reaches the off-line button
       {"Vertical", 1.0f, "BottomLeft"},   {"Horizontal", -1.0f, "BottomLeft"},
   };
   for (const Step& st : steps) {

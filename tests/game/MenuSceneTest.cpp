@@ -42,7 +42,8 @@ struct Game {
     engine::Application::SetUrlOpener([this](const std::string& url) { opened.push_back(url); });
     engine::SceneManager::AddToBuild(std::string(Vesk::Scenes::Consent), Vesk::BuildConsentScene);
     engine::SceneManager::AddToBuild(std::string(Vesk::Scenes::Menu), Vesk::BuildMenuScene);
-    engine::SceneManager::AddToBuild(std::string(Vesk::Scenes::GamePlay), [] { GameObject::Create("Level"); });
+    engine::SceneManager::AddToBuild(std::string(Vesk::Scenes::GamePlay),
+                                     [] { GameObject::Create("Level"); });
   }
   ~Game() {
     engine::Application::ResetQuit();
@@ -88,9 +89,10 @@ TEST(MenuScene, EveryButtonWithAnEventReportsItBesideItsOwnHandler) {
   for (const Row& r : rows) before.push_back(Events(r.event));
   Game g;
   g.Open(Vesk::Scenes::Consent);
-  g.Play("frames 1\nclick PrivacyPolicy\nclick No\nwait 7.6\nexpect scene Menu\nframes 1\nclick Later\n"
-         "click Play\nexpect active LevelSelectionPanel\nclick LevelBack\nexpect active MenuPanel\n"
-         "click MoreGames\nclick Privacy\nclick Exit\nclick QuitNo\nclick Exit\nclick QuitYes\n");
+  g.Play(
+      "frames 1\nclick PrivacyPolicy\nclick No\nwait 7.6\nexpect scene Menu\nframes 1\nclick Later\n"
+      "click Play\nexpect active LevelSelectionPanel\nclick LevelBack\nexpect active MenuPanel\n"
+      "click MoreGames\nclick Privacy\nclick Exit\nclick QuitNo\nclick Exit\nclick QuitYes\n");
   for (std::size_t i = 0; i < std::size(rows); ++i)
     EXPECT_EQ(Events(rows[i].event) - before[i], rows[i].presses) << rows[i].event;
   // Each button's own handler ran as well.
@@ -115,9 +117,11 @@ std::vector<std::string> Overflows(int width, int height) {
       while (start <= t->text.size()) {
         std::size_t end = t->text.find('\n', start);
         if (end == std::string::npos) end = t->text.size();
-        const float w = engine::Font::MeasureWidth(std::string_view(t->text).substr(start, end - start), t->fontSize * scale);
-        if (w > r.width + 1.0f) out.push_back(go.name + " \"" + t->text + "\" is " + std::to_string(w) + " px in " +
-                                              std::to_string(r.width));
+        const float w = engine::Font::MeasureWidth(std::string_view(t->text).substr(start, end - start),
+                                                   t->fontSize * scale);
+        if (w > r.width + 1.0f)
+          out.push_back(go.name + " \"" + t->text + "\" is " + std::to_string(w) + " px in " +
+                        std::to_string(r.width));
         start = end + 1;
       }
     }
@@ -147,8 +151,8 @@ TEST(MenuScene, TextStaysInsideItsBoxAndControlsInsideTheWindowInEveryShape) {
     EXPECT_EQ(Overflows(size.w, size.h), std::vector<std::string>{}) << "main menu and daily reward";
     using Show = void (Vesk::MenuManager::*)();
     for (Show show : {&Vesk::MenuManager::ShowLevelSelection, &Vesk::MenuManager::OnClickSetting,
-                      &Vesk::MenuManager::OnclickStore, &Vesk::MenuManager::ShowQuit, &Vesk::MenuManager::ShowMenu,
-                      &Vesk::MenuManager::LoadGamePlay}) {
+                      &Vesk::MenuManager::OnclickStore, &Vesk::MenuManager::ShowQuit,
+                      &Vesk::MenuManager::ShowMenu, &Vesk::MenuManager::LoadGamePlay}) {
       (menu->*show)();
       g.w.Step(2);
       EXPECT_EQ(Overflows(size.w, size.h), std::vector<std::string>{});
@@ -169,8 +173,9 @@ TEST(MenuScene, TheDailyRewardComesOnANewDayAndItsClaimUnlocksTheNextLevel) {
 
   now.day = 11;
   g.Open(Vesk::Scenes::Menu);
-  g.Play("expect active DailyRewardPanel\nclick Claim\nexpect inactive DailyRewardPanel\n"
-         "click Play\nexpect key CurrentLevel 2\n");
+  g.Play(
+      "expect active DailyRewardPanel\nclick Claim\nexpect inactive DailyRewardPanel\n"
+      "click Play\nexpect key CurrentLevel 2\n");
   EXPECT_EQ(Store::GetInt(Vesk::Keys::UnlockLevel), 2);
   EXPECT_EQ(Store::GetString(Vesk::Keys::LastDateTime), now.ToText());
 }
@@ -179,9 +184,10 @@ TEST(MenuScene, CoinsBuyAVehicleAndRidingItStartsTheLevelWithIt) {
   Game g;
   Store::SetInt(Vesk::Keys::TotalCash, 1500);
   g.Open(Vesk::Scenes::Menu);
-  g.Play("click Later\nclick Store\nclick Next\nexpect text VehicleName \"Red Comet\"\nclick Buy\n"
-         "expect text StoreMessage \"Purchased!\"\nexpect text VehiclePrice \"Purchased\"\n"
-         "expect key TotalCash 0\nexpect key PlayerLock1 1\nclick Buy\n");
+  g.Play(
+      "click Later\nclick Store\nclick Next\nexpect text VehicleName \"Red Comet\"\nclick Buy\n"
+      "expect text StoreMessage \"Purchased!\"\nexpect text VehiclePrice \"Purchased\"\n"
+      "expect key TotalCash 0\nexpect key PlayerLock1 1\nclick Buy\n");
   EXPECT_EQ(Store::GetInt(Vesk::Keys::SelectedPlayer), 1);
   EXPECT_EQ(g.Scene(), "GamePlay");
 }
