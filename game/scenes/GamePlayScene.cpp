@@ -14,6 +14,7 @@
 #include "flow/GameController.h"
 #include "game/autopilot/LevelAutopilot.h"
 #include "game/camera/FollowCamera.h"
+#include "game/hud/RideHud.h"
 #include "game/levels/CityLevels.h"
 #include "game/levels/LevelBuilder.h"
 #include "game/scenes/CityScene.h"
@@ -22,6 +23,7 @@
 #include "game/vehicles/EngineHum.h"
 #include "game/vehicles/VehicleCatalog.h"
 #include "gameplay/BikeCheckPointsManager.h"
+#include "gameplay/BikeRecovery.h"
 #include "gameplay/ControlSwitcher.h"
 #include "gameplay/SavedProgress.h"
 
@@ -74,7 +76,15 @@ void BuildGamePlayScene() {
   // One parent for both control sets: a stop hides whichever is up and brings back the same one.
   engine::Transform& hud = Kit::Canvas({.name = "HudCanvas"}).transform();
   auto& mobileControls = Kit::Panel({.name = "MobileControls", .parent = &hud});
-  Kit::DrivingControls(mobileControls.transform());
+  ControlSwitcher& switcher = Kit::DrivingControls(mobileControls.transform());
+  // A vehicle that leaves the city or is tipped over is put back on the last safe street.
+  for (const auto& v : vehicles) {
+    if (auto* recovery = v->GetComponent<BikeRecovery>()) {
+      recovery->switcher = &switcher;
+      recovery->boundsHalfSize = engine::Vector2(city->halfExtentX(), city->halfExtentZ());
+    }
+  }
+  if (!vehicles.empty()) AddRideHud(*vehicles[static_cast<std::size_t>(chosen)], &switcher);
   auto& fade = Kit::Panel({.name = "ScreenFadeInAndOut",
                            .parent = &Kit::Canvas({.name = "FadeCanvas", .sortingOrder = 5}).transform(),
                            .color = Color(0.02f, 0.02f, 0.05f, 0.6f),
