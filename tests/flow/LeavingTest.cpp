@@ -38,10 +38,10 @@ GameObject* ChildNamed(GameObject& of, const std::string& name) {
   return nullptr;
 }
 
-/// Adds a passenger route to the fixture's gameplay scene: levels 1 and 2 rebuilt from records
+/// Adds a passenger route to the fixture's gameplay scene: its first `levels` levels rebuilt from records
 /// (a pick-up and its drop-off ahead of the start, the one checkpoint off the route), the route
 /// manager with its panels, and a route bike: both driving models, two riding groups, an arrow.
-void DressWithRoute() {
+void DressWithRoute(int levels) {
   auto* gc = FindObjectOfType<Vesk::GameController>(true);
   Vesk::LevelController& lc = gc->levelController;
   GameObject& bike = *lc.storeSelector.vehicles()[0];
@@ -65,7 +65,7 @@ void DressWithRoute() {
     panel.SetActive(false);
     *slot = &panel;
   }
-  for (int level = 1; level <= 2; ++level) {
+  for (int level = 1; level <= levels; ++level) {
     const float x = 100.0f * static_cast<float>(level);
     Vesk::LevelRecord record;
     record.objective = "Level " + std::to_string(level);
@@ -101,10 +101,10 @@ struct RouteFlow : LevelFlow {
   int played = 0;  // frames run at a time scale above 0 since the briefing's OK
   int pickUpAt = 0;
 
-  RouteFlow() : LevelFlow(Config()) {
-    build = [this] {
+  explicit RouteFlow(int routedLevels = 2) : LevelFlow(Config()) {
+    build = [this, routedLevels] {
       skyfare::test::BuildGamePlay(withBriefing);
-      DressWithRoute();
+      DressWithRoute(routedLevels);
     };
   }
   static EngineConfig Config() {
@@ -241,6 +241,32 @@ INSTANTIATE_TEST_SUITE_P(Flow, LeaveAtAnyMoment,
                          ::testing::Values(Way::Home, Way::Restart, Way::RouteRestart, Way::Next, Way::Watch,
                                            Way::CancelThenHome, Way::CancelThenRestart),
                          [](const auto& info) { return std::string(Name(info.param)); });
+
+TEST(DamagedSave, ACurrentLevelOutOfRangeIsClampedOnceAndEveryReaderSeesTheSameLevel) {
+  struct Row {
+    int saved, level;
+  };
+  for (const Row row : {Row{99, 15}, Row{-5, 1}, Row{0, 1}}) {
+    SCOPED_TRACE(row.saved);
+    RouteFlow game(Vesk::LevelProgress::kLevelCount);
+    game.Open(row.saved, 15);
+    EXPECT_EQ(Store::GetInt(Vesk::Keys::CurrentLevel), row.level);
+    // The flow's start, the level and the route all took the clamped level.
+    EXPECT_EQ(game.gc()->levelController.levelDiscriptionText->text, "Level " + std::to_string(row.level));
+    EXPECT_EQ(game.route()->CurrentLevelObject->name, "Route" + std::to_string(row.level));
+    // The tutorial check too: only level 1 teaches after a pick-up.
+    game.gc()->OnClickOK();
+    game.Arrive(0);
+    game.w.StepSeconds(2.5f);
+    EXPECT_TRUE(game.route()->Item1->activeSelf() == (row.level == 1));
+    // And the end of the level: no Next after the last one.
+    game.ReachCheckpoint();
+    ASSERT_EQ(game.Panel(), "LevelComplete");
+    EXPECT_EQ(game.gc()->NextButton->activeSelf(), row.level < 15);
+    EXPECT_EQ(game.w.CountLogs("warning: Saved \"CurrentLevel\""), 1);
+    EXPECT_EQ(game.w.CountLogs("warning:"), 1);
+  }
+}
 
 TEST(RouteRestart, TakesTheLevelFlowsWayOutAndWithoutOneStillReachesTheGameplayScene) {
   {
