@@ -253,9 +253,6 @@ TEST_F(Panels, EveryPanelKeepsItsTextsAndButtonsInsideAnyWindow) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(Panels, TheHudLeavesTheDrivingControlsClear) {
   Show(2);
@@ -279,6 +276,41 @@ TEST_F(Panels, TheHudLeavesTheDrivingControlsClear) {
                            << height;
       }
     }
+  }
+}
+
+
+TEST_F(Panels, EachWayOutReportsItsOwnButton) {
+  enum class From { Pause, Won, Lost };
+  struct Row {
+    From from;
+    engine::Ref<engine::Button> Vesk::GamePlayPanels::*button;
+    const char* event;
+  };
+  const Row rows[] = {
+      {From::Pause, &Vesk::GamePlayPanels::pauseRestart, "UI_Navigation:Pause_Panel:Restart_BtnClick"},
+      {From::Pause, &Vesk::GamePlayPanels::pauseHome, "UI_Navigation:Pause_Panel:MainMenu_BtnClick"},
+      {From::Won, &Vesk::GamePlayPanels::completeRestart, "UI_Navigation:LevelComplete_Panel:Restart_BtnClick"},
+      {From::Won, &Vesk::GamePlayPanels::completeHome, "UI_Navigation:LevelComplete_Panel:MainMenu_BtnClick"},
+      {From::Lost, &Vesk::GamePlayPanels::failedHome, "UI_Navigation:LevelFailed_Panel:MainMenu_BtnClick"},
+  };
+  for (const Row& row : rows) {
+    Show(2);
+    Press(p.ok);
+    switch (row.from) {
+      case From::Pause: Press(p.pauseButton); break;
+      case From::Won: WinLevel(); break;
+      case From::Lost:
+        PlayFor(kLevelSeconds + 0.5f);
+        Press(p.cancel);
+        break;
+    }
+    const std::size_t before = engine::Analytics::Events().size();
+    Press(p.*row.button);
+    EXPECT_TRUE(gc()->IsLeaving()) << row.event;
+    ASSERT_EQ(engine::Analytics::Events().size(), before + 1) << row.event;
+    EXPECT_EQ(engine::Analytics::Events().back().name, row.event);
+    w.StepSeconds(0.5f);
   }
 }
 
