@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/GuardedCall.h"
+#include "core/ReservedIds.h"
 #include "core/RunState.h"
 #include "input/AxisNames.h"
 #include "engine/core/KeyValueStore.h"

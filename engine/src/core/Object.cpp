@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/EngineCore.h"
+#include "core/ReservedIds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 

@@ -62,13 +62,6 @@ class ObjectTable {
   }
 };
 
-/// Ids handed, in order, to objects copy-constructed while set (tree copies).
-struct ReservedIds {
-  std::vector<ObjectTable::Id> ids;
-  std::size_t next = 0;
-};
-void ReserveIds(ReservedIds* reserved);
-
 /// Simple class name of a type, without namespaces ("HoverCarControl").
 std::string SimpleTypeName(const std::type_info& type);
 
