@@ -262,9 +262,26 @@ int RunWindow(Engine& engine, const AppOptions& o) {
 
 }  // namespace
 
+std::string SceneHelp() {
+  EngineConfig config;  // in memory: listing the scenes touches no file
+  Engine engine(config);
+  RegisterScenes(engine);
+  std::string text = "Scenes (--scene NAME; the first opens by default):\n ";
+  int column = 1;
+  for (const std::string& name : engine.SceneNames()) {
+    if (column + 1 + static_cast<int>(name.size()) > 78) {
+      text += "\n ";
+      column = 1;
+    }
+    text += " " + name;
+    column += 1 + static_cast<int>(name.size());
+  }
+  return text + "\n";
+}
+
 int RunApp(const AppOptions& o) {
   if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
-  if (Paths::EnsureDirectory(Paths::StateDir())) Log::SetFile(Paths::LogFile());
+  if (Paths::EnsureDirectory(Paths::StateDir())) Log::StartRunFile(Paths::LogFile());
   EngineConfig config;
   config.virtualClock = o.headless;
   config.frameTime = kFrameTime;

@@ -48,7 +48,13 @@ std::string Usage(std::string_view program) {
          "  --help                show this list\n"
          "\n"
          "Keys: arrows/WASD drive, K switches hover/flight, Space/C engine force, Q/E turn,\n"
-         "Escape back, F3 frame-time overlay, F11 fullscreen, F12 screenshot.\n";
+         "R puts the bike upright, Escape back, F3 frame-time overlay, F11 fullscreen, F12 screenshot.\n"
+         "\n"
+         "Exit codes:\n"
+         "  0  the game ended normally; with --script every check passed, with --autopilot it won\n"
+         "  1  a script check or command failed, the script did not finish, the autopilot lost,\n"
+         "     or no window could open\n"
+         "  2  a bad command line, an unknown scene, or a script that cannot be read\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (parsed.options.help) {
-    std::printf("%s", skyfare::Usage(program).c_str());
+    std::printf("%s\n%s", skyfare::Usage(program).c_str(), skyfare::SceneHelp().c_str());
     return 0;
   }
   return skyfare::RunApp(parsed.options);

@@ -52,6 +52,14 @@ TEST_F(Executable, BadFlagsExitTwoWithTheProblemAndTheUsage) {
   ProcessResult help = Run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.output.find("Usage: "), 0u);
+  // The scenes as registered, and what each exit code means.
+  const std::size_t scenes = help.output.find("Scenes (--scene NAME; the first opens by default):\n  ");
+  ASSERT_NE(scenes, std::string::npos) << help.output;
+  for (const char* name : {" Placeholder", " TestDrive", " Route"})
+    EXPECT_NE(help.output.find(name, scenes), std::string::npos) << name << " in\n" << help.output;
+  EXPECT_NE(help.output.find("Exit codes:\n  0  "), std::string::npos) << help.output;
+  EXPECT_NE(help.output.find("\n  2  a bad command line"), std::string::npos) << help.output;
+  EXPECT_EQ(help.output.find("[info]"), std::string::npos) << "listing the scenes logs nothing";
 }
 
 TEST_F(Executable, AHeadlessScriptPassesOrFailsThroughTheExitCode) {
@@ -123,7 +131,9 @@ TEST_F(Executable, TheDefaultHeadlessRunTellsWhatHappened) {
   std::ifstream store(dir.File("d/progress.db"));
   EXPECT_TRUE(store.good());  // the saved store lives in --data-dir
   std::ifstream log(dir.File("state/skyfare/skyfare.log"));
-  EXPECT_TRUE(log.good());
+  std::string first;
+  EXPECT_TRUE(std::getline(log, first));
+  EXPECT_EQ(first.rfind("===== run started ", 0), 0u) << first;  // each run is marked
 }
 
 TEST_F(Executable, NoDisplayIsReportedWithAHintAndUnknownScenesAreRefused) {

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
 namespace engine::detail {
 
 namespace {
@@ -16,9 +20,31 @@ SDL_AudioDeviceID OpenDefaultOutput(SDL_AudioSpec& obtained) {
   return SDL_OpenAudioDevice(nullptr, 0, &want, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
 }
 
+#if defined(__linux__)
+// ALSA's library prints its own error lines on stderr while SDL probes for a sound card; the
+// warning below says what happened in one line instead. SDL loads the library itself, so its
+// error hook is reached the same way: the handle stays open, keeping the hook in place.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaError);
+    return true;
+  }();
+  (void)done;
+}
+#else
+void SilenceAlsa() {}
+#endif
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(std::vector<std::string>& warnings) {
+  SilenceAlsa();
   SDL_AudioSpec obtained;
   SDL_zero(obtained);
   SDL_AudioDeviceID id = 0;

@@ -126,6 +126,7 @@ void Engine::AddExtraScene(std::string name, SceneBuilder builder) {
 }
 int Engine::BuildCount() const { return m_core->BuildCount(); }
 std::string Engine::BuildName(int index) const { return m_core->BuildName(index); }
+std::vector<std::string> Engine::SceneNames() const { return m_core->SceneNames(); }
 void Engine::RequestLoad(std::string_view name, std::shared_ptr<AsyncOperation> async) {
   m_core->RequestLoad(name, std::move(async));
 }
@@ -655,6 +656,14 @@ void EngineCore::AddExtraScene(std::string name, SceneBuilder builder) {
 
 std::string EngineCore::BuildName(int index) const {
   return index >= 0 && index < BuildCount() ? m_build[index].name : std::string();
+}
+
+std::vector<std::string> EngineCore::SceneNames() const {
+  std::vector<std::string> names;
+  names.reserve(m_build.size() + m_extra.size());
+  for (const SceneEntry& e : m_build) names.push_back(e.name);
+  for (const auto& e : m_extra) names.push_back(e->name);
+  return names;
 }
 
 const EngineCore::SceneEntry* EngineCore::FindScene(std::string_view name) const {

@@ -50,6 +50,7 @@ class EngineCore {
   void AddExtraScene(std::string name, SceneBuilder builder);
   int BuildCount() const { return static_cast<int>(m_build.size()); }
   std::string BuildName(int index) const;
+  std::vector<std::string> SceneNames() const;
   void RequestLoad(std::string_view name, std::shared_ptr<AsyncOperation> async);
   void RequestLoad(int index, std::shared_ptr<AsyncOperation> async);
   const Scene& activeScene() const { return m_activeScene; }

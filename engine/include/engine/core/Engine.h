@@ -75,6 +75,8 @@ class Engine {
   void AddExtraScene(std::string name, SceneBuilder builder);
   int BuildCount() const;
   std::string BuildName(int index) const;
+  /// Every scene that can be loaded by name: the build list in order, then the extra scenes.
+  std::vector<std::string> SceneNames() const;
   void RequestLoad(std::string_view name, std::shared_ptr<AsyncOperation> async);
   void RequestLoad(int index, std::shared_ptr<AsyncOperation> async);
   const Scene& activeScene() const;

@@ -19,9 +19,13 @@ class Log {
   static void Error(std::string_view message) { Write(LogLevel::Error, message); }
   static void Write(LogLevel level, std::string_view message);
 
-  /// Appends lines to `path` from now on; an empty path closes the file.
-  /// Returns false (and logs why) when the file cannot be opened.
+  /// Appends lines to `path` from now on, each after its local date and time to the millisecond;
+  /// an empty path closes the file. Returns false (and logs why) when it cannot be opened.
   static bool SetFile(const std::string& path);
+  /// SetFile for one run of the game: first drops the oldest runs so that with this one at most
+  /// `keptRuns` are left, then writes this run's marker line (kRunMarker and the time).
+  static bool StartRunFile(const std::string& path, int keptRuns = 5);
+  static constexpr std::string_view kRunMarker = "===== run started ";
   /// Replaces the capture sink; an empty sink removes it.
   static void SetSink(Sink sink);
   /// Turns the copy to stderr on or off (tests keep their output quiet).
