@@ -124,14 +124,16 @@ void Autopilot::Plan(Vector3 from, Vector3 forward, Vector3 goal) {
   const bool sameStreet = (here.a == goalStreet.a && here.b == goalStreet.b) ||
                           (here.a == goalStreet.b && here.b == goalStreet.a);
   float best = sameStreet ? Vector3::Distance(Flat(from), stop) + behind(stop) : 1e30f;
-  std::vector<int> route;
+  // Kept between plans and sized for the longest route: a replan allocates nothing.
+  m_waypoints.reserve(static_cast<std::size_t>(roads.nodeCount()) + 2);
+  std::vector<int>& route = m_route;
+  route.clear();
   for (int start : {here.a, here.b}) {
     for (int end : {goalStreet.a, goalStreet.b}) {
-      std::vector<int> p = roads.Path(start, end);
-      if (p.empty()) continue;
+      if (!roads.Path(start, end, m_candidate, m_pathScratch)) continue;
       const float cost = Vector3::Distance(Flat(from), Flat(roads.position(start))) + behind(roads.position(start)) +
-                         roads.Length(p) + Vector3::Distance(Flat(roads.position(end)), stop);
-      if (cost < best) best = cost, route = std::move(p);
+                         roads.Length(m_candidate) + Vector3::Distance(Flat(roads.position(end)), stop);
+      if (cost < best) best = cost, route.swap(m_candidate);
     }
   }
   // From the kerb (a stop), back into the middle of the street ahead before any turn, so a turn

@@ -10,6 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/input/Input.h"
 #include "engine/math/Vector3.h"
+#include "game/city/RoadGraph.h"
 
 namespace Vesk {
 
@@ -53,6 +54,9 @@ class Autopilot final : public engine::Behaviour {
   engine::ScriptedInput m_input;
   bool m_attached = false;
   std::vector<engine::Vector3> m_waypoints;
+  std::vector<int> m_route;
+  std::vector<int> m_candidate;
+  RoadGraph::PathScratch m_pathScratch;
   std::size_t m_next = 0;
   std::optional<engine::Vector3> m_goal;
   bool m_arrived = false;

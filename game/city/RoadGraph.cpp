@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <queue>
+#include <functional>
 #include <utility>
 
 #include "engine/math/Mathf.h"
@@ -29,6 +29,7 @@ void RoadGraph::Connect(int a, int b) {
   float length = FlatDistance(position(a), position(b));
   m_edges[static_cast<std::size_t>(a)].push_back({b, length});
   m_edges[static_cast<std::size_t>(b)].push_back({a, length});
+  m_edgeCount += 2;
 }
 
 int RoadGraph::Nearest(engine::Vector3 p) const {
@@ -42,18 +43,38 @@ int RoadGraph::Nearest(engine::Vector3 p) const {
 }
 
 std::vector<int> RoadGraph::Path(int from, int to) const {
-  if (from < 0 || to < 0 || from >= nodeCount() || to >= nodeCount()) return {};
+  PathScratch scratch;
+  std::vector<int> path;
+  Path(from, to, path, scratch);
+  return path;
+}
+
+bool RoadGraph::Path(int from, int to, std::vector<int>& path, PathScratch& scratch) const {
+  path.clear();
+  if (from < 0 || to < 0 || from >= nodeCount() || to >= nodeCount()) return false;
   // A* with the straight-line distance, which never overestimates a street route.
   const auto n = static_cast<std::size_t>(nodeCount());
-  std::vector<float> cost(n, std::numeric_limits<float>::max());
-  std::vector<int> previous(n, -1);
-  using Entry = std::pair<float, int>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+  std::vector<float>& cost = scratch.cost;
+  std::vector<int>& previous = scratch.previous;
+  auto& open = scratch.open;
+  cost.assign(n, std::numeric_limits<float>::max());
+  previous.assign(n, -1);
+  open.clear();
+  // Every entry comes from relaxing an edge, and a path visits each node once at most: sized for
+  // the worst case at once, so a longer route later needs no growth.
+  open.reserve(m_edgeCount + 1);
+  path.reserve(n);
+  const std::greater<> later;
+  auto push = [&](float estimate, int node) {
+    open.emplace_back(estimate, node);
+    std::push_heap(open.begin(), open.end(), later);
+  };
   cost[static_cast<std::size_t>(from)] = 0.0f;
-  open.push({FlatDistance(position(from), position(to)), from});
+  push(FlatDistance(position(from), position(to)), from);
   while (!open.empty()) {
-    auto [estimate, node] = open.top();
-    open.pop();
+    std::pop_heap(open.begin(), open.end(), later);
+    const auto [estimate, node] = open.back();
+    open.pop_back();
     if (node == to) break;
     float here = cost[static_cast<std::size_t>(node)];
     if (estimate - FlatDistance(position(node), position(to)) > here + 1e-3f) continue;  // stale entry
@@ -62,15 +83,14 @@ std::vector<int> RoadGraph::Path(int from, int to) const {
       if (through < cost[static_cast<std::size_t>(e.to)]) {
         cost[static_cast<std::size_t>(e.to)] = through;
         previous[static_cast<std::size_t>(e.to)] = node;
-        open.push({through + FlatDistance(position(e.to), position(to)), e.to});
+        push(through + FlatDistance(position(e.to), position(to)), e.to);
       }
     }
   }
-  if (from != to && previous[static_cast<std::size_t>(to)] < 0) return {};
-  std::vector<int> path;
+  if (from != to && previous[static_cast<std::size_t>(to)] < 0) return false;
   for (int at = to; at >= 0; at = at == from ? -1 : previous[static_cast<std::size_t>(at)]) path.push_back(at);
   std::reverse(path.begin(), path.end());
-  return path;
+  return true;
 }
 
 float RoadGraph::Length(const std::vector<int>& path) const {

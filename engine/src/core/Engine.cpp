@@ -354,11 +354,7 @@ void EngineCore::Activate(GameObject& go) {
     if (self && go.m_activeInHierarchy) EnableComponent(c);
   }
   if (!self) return;
-  std::vector<Transform*> children = go.m_transform->m_children;
-  for (Transform* child : children) {
-    Ref<Transform> alive(child);
-    if (alive && self && go.m_activeInHierarchy) Refresh(child->gameObject());
-  }
+  RefreshChildren(go, true);
 }
 
 void EngineCore::Deactivate(GameObject& go) {
@@ -370,10 +366,26 @@ void EngineCore::Deactivate(GameObject& go) {
     DisableComponent(c, true);
   }
   if (!self) return;
-  std::vector<Transform*> children = go.m_transform->m_children;
-  for (Transform* child : children) {
-    Ref<Transform> alive(child);
-    if (alive && self && !go.m_activeInHierarchy) Refresh(child->gameObject());
+  RefreshChildren(go, false);
+}
+
+void EngineCore::RefreshChildren(GameObject& go, bool active) {
+  // A snapshot of the children, as hooks may reparent or destroy them, on one stack shared by
+  // the nested calls: each pushes above the range below it and trims back to where it began, so
+  // (de)activating a tree allocates nothing once the stack has grown to the deepest one.
+  const std::size_t begin = m_childSnapshot.size();
+  struct Trim {
+    std::vector<Transform*>& stack;
+    std::size_t to;
+    ~Trim() { stack.resize(to); }
+  } trim{m_childSnapshot, begin};
+  const std::vector<Transform*>& children = go.m_transform->m_children;
+  m_childSnapshot.insert(m_childSnapshot.end(), children.begin(), children.end());
+  const std::size_t end = m_childSnapshot.size();
+  Ref<GameObject> self(go);
+  for (std::size_t i = begin; i < end; ++i) {
+    Ref<Transform> alive(m_childSnapshot[i]);
+    if (alive && self && go.m_activeInHierarchy == active) Refresh(alive->gameObject());
   }
 }
 

@@ -95,6 +95,7 @@ class EngineCore {
   void Refresh(GameObject& go);
   void Activate(GameObject& go);
   void Deactivate(GameObject& go);
+  void RefreshChildren(GameObject& go, bool active);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c, bool stopSequences);
   void AwakeComponent(Component& c);
@@ -115,6 +116,7 @@ class EngineCore {
   // Components whose type overrides FixedUpdate, Update or LateUpdate, one list per phase.
   std::array<std::vector<Component*>, 3> m_phases;
   std::vector<Ref<Component>> m_startQueue;
+  std::vector<Transform*> m_childSnapshot;
   std::vector<Ref<Object>> m_pendingDestroy;
   std::vector<Ref<Object>> m_destroying;
   bool m_needsCompact = false;

@@ -36,7 +36,15 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (object->getUserIndex() == kBodyObject) return true;
+    if (object->getUserIndex() == kBodyObject) {
+      // Bullet's compound algorithm allocates its children's array on every query: the caller
+      // tests a compound's children itself (see WorldQuery::OverlapSphere).
+      if (compounds && object->getCollisionShape()->isCompound()) {
+        compounds->push_back(object);
+        return false;
+      }
+      return true;
+    }
     const ColliderProxy* p = QueryProxy(*object, -1);
     return p && PassesFilter(*p, layerMask, triggers);
   }
@@ -55,6 +63,18 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
   int layerMask;
   QueryTriggerInteraction triggers;
   std::vector<Collider*>* out;
+  /// When set, bodies of several colliders met on the way are put here instead of tested.
+  std::vector<const btCollisionObject*>* compounds = nullptr;
+};
+
+/// Whether a query shape touches one other object at all.
+struct TouchCallback final : btCollisionWorld::ContactResultCallback {
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (point.getDistance() <= 0.0f) touched = true;
+    return 0;
+  }
+  bool touched = false;
 };
 
 }  // namespace engine::detail

@@ -174,6 +174,7 @@ WorldQuery::WorldQuery(btCollisionWorld& world, btDbvtBroadphase& broadphase)
   m_probe.setCollisionShape(&m_sphere);
   m_stack.reserve(128);
   m_startOverlaps.reserve(16);
+  m_compounds.reserve(8);
 }
 
 bool WorldQuery::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
@@ -219,7 +220,24 @@ int WorldQuery::OverlapSphere(Vector3 center, float radius, int layerMask, Query
   m_sphere.setUnscaledRadius(std::max(radius, 1e-4f));
   m_probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
   OverlapCallback overlap(m_probe, layerMask, triggers, results);
+  m_compounds.clear();
+  overlap.compounds = &m_compounds;
   m_world->contactTest(&m_probe, overlap);
+  // Each child of a compound met on the way, against the probe alone: the pair test takes its
+  // algorithm from the dispatcher's pool, so nothing is allocated.
+  for (const btCollisionObject* body : m_compounds) {
+    const auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+      const btCollisionShape* child = compound->getChildShape(i);
+      auto* proxy = static_cast<ColliderProxy*>(child->getUserPointer());
+      if (!proxy || !PassesFilter(*proxy, layerMask, triggers)) continue;
+      m_child.setCollisionShape(const_cast<btCollisionShape*>(child));
+      m_child.setWorldTransform(body->getWorldTransform() * compound->getChildTransform(i));
+      TouchCallback touch;
+      m_world->contactPairTest(&m_probe, &m_child, touch);
+      if (touch.touched) results.push_back(proxy->collider);
+    }
+  }
   std::sort(results.begin(), results.end(),
             [](const Collider* a, const Collider* b) { return a->creationOrder() < b->creationOrder(); });
   results.erase(std::unique(results.begin(), results.end()), results.end());

@@ -34,6 +34,8 @@ class WorldQuery {
   std::vector<const btDbvtNode*> m_stack;
   btSphereShape m_sphere;
   btCollisionObject m_probe;  // never added to the world
+  btCollisionObject m_child;  // a compound's child standing alone for a pair test; never added
+  std::vector<const btCollisionObject*> m_compounds;
   std::vector<Collider*> m_startOverlaps;
 };
 
