@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Window.h"
+#include "engine/ui/UiSystem.h"
 #include "framework/GameNames.h"
 #include "game/hud/RideHud.h"
 #include "game/scenes/TestDriveScene.h"
@@ -33,8 +34,11 @@ double WallSeconds() {
 }
 
 // Frames alternate in runs of this many between the HUD shown and the HUD's canvas switched off,
-// so both halves share the machine's load of the moment and the difference is the HUD's own.
-constexpr int kRun = 16;
+// so both halves share the machine's load of the moment and the difference is the HUD's own. The
+// first frames of a run pay for the switch itself (canvas registration), which no ride does, and
+// are left out of both halves.
+constexpr int kRun = 32;
+constexpr int kSettle = 2;
 
 struct Halves {
   double cpu[2]{};
@@ -55,6 +59,10 @@ void Alternate(benchmark::State& state, GameObject& hudCanvas, const std::functi
       inRun = 1;
       on = 1 - on;
       hudCanvas.SetActive(on == 1);
+    }
+    if (inRun <= kSettle) {
+      frame();
+      continue;
     }
     const std::uint64_t allocs = skyfare::bench::AllocationCount();
     const double cpu = ThreadCpuSeconds();
@@ -110,11 +118,18 @@ BENCHMARK(BM_RideHud_HeadlessFrame)->MinTime(2.0);
 
 // The same in an offscreen 1280x720 window with the default anti-aliasing: the whole rendered
 // frame (events, physics, the frame drawn, resolved, shown and waited for), HUD on against off.
+// The game clock steps 1/60 s a frame, so the numbers refresh as often as at 60 fps however slowly
+// the machine draws. Argument 0: keys drive, the pads are away and the HUD is the only UI (so its
+// share includes the UI pass's fixed cost); 1: a finger rests on the screen, the pads show in both
+// halves and the difference is the HUD's own; 2: the same as 1 with an empty object switched in
+// place of the HUD, the noise floor of the difference on this machine.
 void BM_RideHud_RenderedFrame_1280x720(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   Log::SetStderr(false);
   {
-    Engine engine;
+    EngineConfig config;
+    config.frameTime = 1.0f / 60.0f;
+    Engine engine(config);
     ScriptedInput input;
     engine.input().AddSource(&input);
     std::string error;
@@ -130,6 +145,10 @@ void BM_RideHud_RenderedFrame_1280x720(benchmark::State& state) {
     auto& renderer = engine.GetSubsystem<detail::GlRenderer>();
     input.SetAxis("Vertical", 0.6f);
     input.SetAxis("Horizontal", 0.3f);
+    if (state.range(0) >= 1) {
+      input.SetPointer({640.0f, 360.0f});
+      input.SetPointerButton(0, true);
+    }
     auto frame = [&] {
       window->PumpEvents();
       engine.Frame();
@@ -137,7 +156,13 @@ void BM_RideHud_RenderedFrame_1280x720(benchmark::State& state) {
       renderer.Finish();
     };
     for (int i = 0; i < 30; ++i) frame();
-    if (GameObject* canvas = HudCanvas())
+    auto* hud = FindObjectOfType<Vesk::RideHud>();
+    if (state.range(0) >= 1 && hud && hud->touchPads && !hud->touchPads->activeSelf())
+      state.SkipWithError("the resting finger did not bring the pads");
+    GameObject& dummy = GameObject::Create("Nothing");
+    if (state.range(0) == 2)
+      Alternate(state, dummy, frame);
+    else if (GameObject* canvas = HudCanvas())
       Alternate(state, *canvas, frame);
     else
       state.SkipWithError("no ride HUD in the test-drive scene");
@@ -145,6 +170,34 @@ void BM_RideHud_RenderedFrame_1280x720(benchmark::State& state) {
   }
   Log::SetStderr(true);
 }
-BENCHMARK(BM_RideHud_RenderedFrame_1280x720)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BM_RideHud_RenderedFrame_1280x720)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(20.0);
+
+}  // namespace
+
+namespace {
+
+// The UI system's share alone, no GL: laying out every canvas and building the draw list of the
+// test-drive scene for a 1280x720 window, HUD on against off.
+void BM_RideHud_UiDrawList_1280x720(benchmark::State& state) {
+  Log::SetStderr(false);
+  {
+    Engine engine;
+    ScriptedInput input;
+    engine.input().AddSource(&input);
+    Vesk::RegisterTestDriveScene();
+    engine.LoadSceneNow(Vesk::Scenes::TestDrive);
+    input.SetAxis("Vertical", 0.6f);
+    engine.RunFrames(64);
+    auto& ui = UiSystem::Get();
+    if (GameObject* canvas = HudCanvas())
+      Alternate(state, *canvas, [&] {
+        engine.RunFrames(1);
+        benchmark::DoNotOptimize(ui.BuildDrawList(1280, 720).items.size());
+      });
+    engine.input().RemoveSource(&input);
+  }
+  Log::SetStderr(true);
+}
+BENCHMARK(BM_RideHud_UiDrawList_1280x720)->MinTime(2.0);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "game/scenes/SceneKit.h"
@@ -75,10 +76,11 @@ std::string_view RideHud::HintText(Hint hint, bool touch) {
 }
 
 void RideHud::Bind() {
-  m_bound = bike.get();
-  if (bike == m_boundRef) return;
+  engine::GameObject* b = bike.get();
+  // Another bike, or this one gone: read afresh and rewrite every text.
+  if (bike == m_boundRef && b == m_bound) return;
   m_boundRef = bike;
-  engine::GameObject* b = m_bound;
+  m_bound = b;
   m_hover = b ? b->GetComponent<HoverCarControl>() : nullptr;
   m_heli = b ? b->GetComponent<HelicopterController>() : nullptr;
   m_body = b ? b->GetComponent<engine::Rigidbody>() : nullptr;
@@ -129,47 +131,54 @@ void RideHud::LateUpdate() {
     }
   }
 
+  // Numbers change at most every `refreshInterval`: readable, and each new string is drawn once.
+  m_sinceRefresh += engine::Time::UnscaledDeltaTime();
+  const bool refresh = m_sinceRefresh >= refreshInterval || m_shownSpeed == -1;
+  if (refresh) m_sinceRefresh = 0.0f;
+
   const engine::Rigidbody* body = m_body.get();
   const int speed = body ? std::min(Round(body->velocity().magnitude() * kKmhPerMs), kMostKmh) : kAbsent;
-  if (speed != m_shownSpeed) {
+  if (refresh && speed != m_shownSpeed) {
     m_shownSpeed = speed;
     if (speed == kAbsent)
-      Write(speedText, "- km/h");
+      Write(speedText, "-");
     else {
-      std::snprintf(line, sizeof(line), "%d km/h", speed);
+      std::snprintf(line, sizeof(line), "%d", speed);
       Write(speedText, line);
     }
   }
 
   const float worldHeight = b ? b->transform().position().y : 0.0f;
-  int heightKey = kAbsent;
-  float height = 0.0f;
-  if (b) {
-    const engine::Vector3 at = b->transform().position();
-    const auto ground =
-        GroundBelow(b->transform(), at + engine::Vector3::Up() * kProbeLift, heightRange + kProbeLift, GroundLayers());
-    height = ground ? std::max(at.y - ground->point.y, 0.0f) : heightRange;
-    heightKey = !ground ? kOutOfReach : height < kFineHeight ? Round(height * 10.0f) : 1000 + Round(height);
-  }
-  if (heightKey != m_shownHeight) {
-    m_shownHeight = heightKey;
-    if (heightKey == kAbsent)
-      std::snprintf(line, sizeof(line), "- m up");
-    else if (heightKey == kOutOfReach)
-      std::snprintf(line, sizeof(line), "over %.0f m up", static_cast<double>(heightRange));
-    else if (height < kFineHeight)
-      std::snprintf(line, sizeof(line), "%.1f m up", static_cast<double>(heightKey) / 10.0);
-    else
-      std::snprintf(line, sizeof(line), "%d m up", heightKey - 1000);
-    Write(heightText, line);
+  if (refresh) {
+    int heightKey = kAbsent;
+    float height = 0.0f;
+    if (b) {
+      const engine::Vector3 at = b->transform().position();
+      const auto ground = GroundBelow(b->transform(), at + engine::Vector3::Up() * kProbeLift,
+                                      heightRange + kProbeLift, GroundLayers());
+      height = ground ? std::max(at.y - ground->point.y, 0.0f) : heightRange;
+      heightKey = !ground ? kOutOfReach : height < kFineHeight ? Round(height * 10.0f) : 1000 + Round(height);
+    }
+    if (heightKey != m_shownHeight) {
+      m_shownHeight = heightKey;
+      if (heightKey == kAbsent)
+        std::snprintf(line, sizeof(line), "-");
+      else if (heightKey == kOutOfReach)
+        std::snprintf(line, sizeof(line), "%.0f+", static_cast<double>(heightRange));
+      else if (heightKey < 1000)
+        std::snprintf(line, sizeof(line), "%.1f", static_cast<double>(heightKey) / 10.0);
+      else
+        std::snprintf(line, sizeof(line), "%d", heightKey - 1000);
+      Write(heightText, line);
+    }
   }
 
   if (flying) {
     const float force = heli->EngineForce();
     const int forceKey = std::clamp(Round(force * 10.0f), 0, kMostForceTenths);
-    if (forceKey != m_shownForce) {
+    if (forceKey != m_shownForce && (refresh || m_shownForce == -1)) {
       m_shownForce = forceKey;
-      std::snprintf(line, sizeof(line), "ENGINE %.1f", static_cast<double>(forceKey) / 10.0);
+      std::snprintf(line, sizeof(line), "%.1f", static_cast<double>(forceKey) / 10.0);
       Write(engineText, line);
     }
     const int fill = Round(std::clamp(force / gaugeMax, 0.0f, 1.0f) * gaugeWidth);
@@ -226,28 +235,50 @@ RideHud& AddRideHud(engine::GameObject& bike, const ControlSwitcher* controls) {
                                   .color = Color(1.0f, 0.85f, 0.3f, 1.0f),
                                   .alignment = engine::TextAnchor::MiddleLeft}),
                       kReadoutCapacity);
+  // Numbers apart from their units: a new value is a short string, the unit is drawn from cache.
+  auto unit = [&](const char* name, const char* words, Layout layout, engine::TextAnchor alignment) {
+    Kit::Label({.name = name,
+                .parent = &panel.transform(),
+                .text = words,
+                .layout = layout,
+                .fontSize = 20.0f,
+                .color = Color(0.8f, 0.84f, 0.9f, 1.0f),
+                .alignment = alignment});
+  };
   hud.speedText = text(Kit::Label({.name = "Speed",
                                    .parent = &panel.transform(),
-                                   .layout = Layout::At({0.0f, 1.0f}, {16.0f, -42.0f}, {184.0f, 36.0f}),
+                                   .layout = Layout::At({0.0f, 1.0f}, {16.0f, -42.0f}, {80.0f, 36.0f}),
                                    .fontSize = 28.0f,
-                                   .alignment = engine::TextAnchor::MiddleLeft}),
+                                   .alignment = engine::TextAnchor::MiddleRight}),
                        kReadoutCapacity);
+  unit("SpeedUnit", "km/h", Layout::At({0.0f, 1.0f}, {104.0f, -42.0f}, {70.0f, 36.0f}),
+       engine::TextAnchor::MiddleLeft);
   hud.heightText = text(Kit::Label({.name = "Height",
                                     .parent = &panel.transform(),
-                                    .layout = Layout::At({1.0f, 1.0f}, {-16.0f, -42.0f}, {184.0f, 36.0f}),
+                                    .layout = Layout::At({1.0f, 1.0f}, {-76.0f, -42.0f}, {90.0f, 36.0f}),
                                     .fontSize = 28.0f,
                                     .alignment = engine::TextAnchor::MiddleRight}),
                         kReadoutCapacity);
+  unit("HeightUnit", "m up", Layout::At({1.0f, 1.0f}, {-16.0f, -42.0f}, {60.0f, 36.0f}),
+       engine::TextAnchor::MiddleLeft);
 
   auto& gauge = Kit::Panel({.name = "EngineGauge",
                             .parent = &panel.transform(),
                             .layout = Layout::At({0.0f, 0.0f}, {16.0f, 8.0f}, {368.0f, 34.0f}),
                             .raycastTarget = false});
+  const Color gaugeText(0.75f, 0.9f, 1.0f, 1.0f);
+  Kit::Label({.name = "EngineLabel",
+              .parent = &gauge.transform(),
+              .text = "ENGINE",
+              .layout = Layout::At({0.0f, 0.5f}, {}, {78.0f, 30.0f}),
+              .fontSize = 16.0f,
+              .color = gaugeText,
+              .alignment = engine::TextAnchor::MiddleLeft});
   hud.engineText = text(Kit::Label({.name = "Engine",
                                     .parent = &gauge.transform(),
-                                    .layout = Layout::At({0.0f, 0.5f}, {}, {130.0f, 30.0f}),
+                                    .layout = Layout::At({0.0f, 0.5f}, {80.0f, 0.0f}, {70.0f, 30.0f}),
                                     .fontSize = 20.0f,
-                                    .color = Color(0.75f, 0.9f, 1.0f, 1.0f),
+                                    .color = gaugeText,
                                     .alignment = engine::TextAnchor::MiddleLeft}),
                         kReadoutCapacity);
   auto& track = Kit::Panel({.name = "GaugeTrack",

@@ -38,6 +38,7 @@ class RideHud : public engine::Behaviour {
   /// The bike read from; with none (or a destroyed one) the readouts show dashes.
   engine::Ref<engine::GameObject> bike;
   engine::Ref<engine::Text> modeText;
+  /// The numbers alone ("37", "1.5", "200+", "12.6"); their units are labels of their own.
   engine::Ref<engine::Text> speedText;
   engine::Ref<engine::Text> heightText;
   engine::Ref<engine::Text> engineText;
@@ -56,13 +57,15 @@ class RideHud : public engine::Behaviour {
   /// Engine force at a full gauge (the main rotor reaches its top speed at 37.5).
   float gaugeMax = 40.0f;
   /// Reference units of the gauge's full width.
-  float gaugeWidth = 230.0f;
+  float gaugeWidth = 210.0f;
   /// Heights of at most this many metres are measured; above, the height reads as over it.
   float heightRange = 200.0f;
   /// Fraction of the effective height from which holding Space earns the top-height hint.
   float topHeightShare = 0.9f;
   /// The bike's up axis below this height (cosine of the tilt) offers the reset key.
   float tippedUp = 0.5f;
+  /// Unscaled seconds between refreshes of the numbers (speed, height, engine force).
+  float refreshInterval = 0.1f;
   /// Readout panel heights without and with the gauge.
   float readoutHeight = 84.0f;
   float gaugeReadoutHeight = 126.0f;
@@ -90,6 +93,7 @@ class RideHud : public engine::Behaviour {
   int m_shownForce = -1;
   int m_shownFill = -1;
   int m_shownMark = -1;
+  float m_sinceRefresh = 0.0f;
   Hint m_hint = Hint::None;
   bool m_hintTouch = false;
   bool m_hintShown = false;

@@ -50,9 +50,10 @@ struct RideHudInTestDrive : ::testing::Test {
 
 TEST_F(RideHudInTestDrive, ReadsTheRideAndSaysWhyTheStickWaitsOnTheGround) {
   ASSERT_NE(hud, nullptr);
+  hud->refreshInterval = 0.0f;  // every frame, to compare with the bike of that frame
   StepPhysics(w, kStepsPerSecond);
   EXPECT_EQ(Shown(hud->modeText), "GROUND MODE");
-  EXPECT_EQ(Shown(hud->speedText), "0 km/h");
+  EXPECT_EQ(Shown(hud->speedText), "0");
   EXPECT_NEAR(Number(hud->heightText), 1.5f, 0.3f) << Shown(hud->heightText);
   EXPECT_FALSE(hud->engineGauge->activeSelf());
   EXPECT_FALSE(hud->hintPanel->activeSelf());
@@ -70,7 +71,7 @@ TEST_F(RideHudInTestDrive, ReadsTheRideAndSaysWhyTheStickWaitsOnTheGround) {
   StepPhysics(w, 2 * kStepsPerSecond);
   EXPECT_EQ(Shown(hud->modeText), "FLIGHT MODE");
   EXPECT_TRUE(hud->engineGauge->activeSelf());
-  EXPECT_EQ(Shown(hud->engineText), "ENGINE 0.0");
+  EXPECT_EQ(Shown(hud->engineText), "0.0");
   EXPECT_EQ(hud->engineFill->sizeDelta.x, 0.0f);
   EXPECT_LT(Number(hud->heightText), 0.5f) << Shown(hud->heightText);
   EXPECT_EQ(hud->hint(), Hint::LiftOff);
@@ -82,7 +83,7 @@ TEST_F(RideHudInTestDrive, ReadsTheRideAndSaysWhyTheStickWaitsOnTheGround) {
   StepPhysics(w, 10);
   w.input().Release(KeyCode::Space);
   StepPhysics(w, 2 * kStepsPerSecond);
-  EXPECT_EQ(Shown(hud->engineText), "ENGINE 14.0");
+  EXPECT_EQ(Shown(hud->engineText), "14.0");
   EXPECT_NEAR(hud->engineFill->sizeDelta.x, 14.0f / hud->gaugeMax * hud->gaugeWidth, 0.5f);
   const float fade = 1.0f - bike->transform().position().y / Heli().EffectiveHeight;
   EXPECT_NEAR(hud->holdMark->anchoredPosition.x, 9.81f / fade / hud->gaugeMax * hud->gaugeWidth, 1.0f);
@@ -166,12 +167,26 @@ TEST_F(RideHudInTestDrive, PadsShowForTouchAndHideWhileKeysDrive) {
   EXPECT_EQ(Shown(hud->hintText), "Hold Up to lift off");
 }
 
+// Under full throttle the speed changes every frame; the number on screen changes at most ten
+// times a second, so it can be read and each new string is drawn only then.
+TEST_F(RideHudInTestDrive, NumbersRefreshTenTimesASecondAtMost) {
+  w.input().SetAxis("Vertical", 1.0f);
+  std::string last = Shown(hud->speedText);
+  int changes = 0;
+  for (int frame = 0; frame < 64; ++frame) {
+    w.Step();
+    if (Shown(hud->speedText) != last) ++changes, last = Shown(hud->speedText);
+  }
+  EXPECT_GE(changes, 5);
+  EXPECT_LE(changes, 11);
+}
+
 TEST_F(RideHudInTestDrive, ALostBikeReadsAsDashes) {
   GameObject::Destroy(*bike);
   w.Step(2);
   EXPECT_EQ(Shown(hud->modeText), "-");
-  EXPECT_EQ(Shown(hud->speedText), "- km/h");
-  EXPECT_EQ(Shown(hud->heightText), "- m up");
+  EXPECT_EQ(Shown(hud->speedText), "-");
+  EXPECT_EQ(Shown(hud->heightText), "-");
   EXPECT_FALSE(hud->engineGauge->activeSelf());
   EXPECT_FALSE(hud->hintPanel->activeSelf());
 }
@@ -194,9 +209,17 @@ TEST_F(RideHudInTestDrive, TheLongestLinesFitTheirRectangles) {
     }
   fits(hud->modeText, "FLIGHT MODE", 0.0f);
   fits(hud->modeText, "GROUND MODE", 0.0f);
-  fits(hud->speedText, "9999 km/h", 0.0f);
-  fits(hud->heightText, "over 200 m up", 0.0f);
-  fits(hud->engineText, "ENGINE 999.9", 0.0f);
+  fits(hud->speedText, "9999", 0.0f);
+  fits(hud->heightText, "200+", 0.0f);
+  fits(hud->engineText, "999.9", 0.0f);
+  for (const char* unit : {"SpeedUnit", "HeightUnit", "EngineLabel"}) {
+    const Text* label = nullptr;
+    for (auto* t : FindObjectsOfType<Text>(true))
+      if (t->gameObject().name == unit) label = t;
+    ASSERT_NE(label, nullptr) << unit;
+    EXPECT_LE(Font::MeasureWidth(label->text, label->fontSize), label->GetComponent<RectTransform>()->sizeDelta.x)
+        << unit;
+  }
 }
 
 // In either mode and on a wide, a 4:3 and a tall window, the readouts and the hint stay inside the
