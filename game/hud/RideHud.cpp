@@ -259,7 +259,7 @@ RideHud& AddRideHud(engine::GameObject& bike, const ControlSwitcher* controls) {
                                     .fontSize = 28.0f,
                                     .alignment = engine::TextAnchor::MiddleRight}),
                         kReadoutCapacity);
-  unit("HeightUnit", "m up", Layout::At({1.0f, 1.0f}, {-16.0f, -42.0f}, {60.0f, 36.0f}),
+  unit("HeightUnit", "m up", Layout::At({1.0f, 1.0f}, {-16.0f, -42.0f}, {54.0f, 36.0f}),
        engine::TextAnchor::MiddleLeft);
 
   auto& gauge = Kit::Panel({.name = "EngineGauge",
