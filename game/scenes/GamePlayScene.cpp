@@ -10,8 +10,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "framework/GameNames.h"
 #include "flow/GameController.h"
+#include "framework/GameNames.h"
+#include "game/audio/GameSounds.h"
+#include "game/audio/GameplayCues.h"
 #include "game/autopilot/LevelAutopilot.h"
 #include "game/camera/FollowCamera.h"
 #include "game/hud/RideHud.h"
@@ -110,12 +112,19 @@ void BuildGamePlayScene() {
   trigger.SetSize({9.0f, 5.0f, 9.0f});
   level.CheckPoint = &trigger;
 
-  BuildGamePlayPanels(game, {.route = &manager});
+  const GamePlayPanels panels = BuildGamePlayPanels(game, {.route = &manager});
+  // The level's music, the buttons' click and the ride's cues, all under the two saved switches.
+  Sounds::GameplayCuesDef cues{
+      .bikes = {}, .completePanel = panels.complete.get(), .failedPanel = panels.failed.get()};
+  for (const auto& bike : vehicles) cues.bikes.push_back(bike.get());
+  Sounds::AddGameplayCues(Sounds::AddSceneAudio(true), cues);
 
   LevelAutopilot::AttachIfEnabled(city);
   controllerGo.SetActive(true);
 }
 
-void RegisterGamePlayScene() { engine::SceneManager::AddToBuild(std::string(Scenes::GamePlay), BuildGamePlayScene); }
+void RegisterGamePlayScene() {
+  engine::SceneManager::AddToBuild(std::string(Scenes::GamePlay), BuildGamePlayScene);
+}
 
 }  // namespace Vesk
