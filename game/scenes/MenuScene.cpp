@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
@@ -67,16 +68,17 @@ class BuyCaption final : public engine::Behaviour {
   }
 };
 
-// The plain sky behind the menus, hidden while the store's showcase stands in its place.
+// The plain night behind the menus, the camera's own clear colour (no full-window quad to fill),
+// and the store's sky while its showcase stands in its place.
 class MenuBackground final : public engine::Behaviour {
  public:
   engine::Ref<GameObject> showcase;
-  engine::Ref<GameObject> backdrop;
+  engine::Ref<GameObject> glow;
+  engine::Ref<engine::Camera> camera;
   void LateUpdate() override {
-    GameObject* b = backdrop.get();
-    if (!b) return;
-    const bool show = !(showcase && showcase->activeSelf());
-    if (b->activeSelf() != show) b->SetActive(show);
+    const bool menus = !(showcase && showcase->activeSelf());
+    if (GameObject* g = glow.get(); g && g->activeSelf() != menus) g->SetActive(menus);
+    if (engine::Camera* c = camera.get()) c->clearColor = menus ? P::Night : P::Sky;
   }
 };
 
@@ -122,14 +124,14 @@ GameObject& BuildShowcase(const VehicleCatalog& catalog, std::vector<GameObject*
              .parent = &showcase.transform(),
              .shape = Kit::Shape::Cylinder,
              .position = {0.0f, -0.1f, 0.0f},
-             .scale = {4.6f, 0.1f, 4.6f},
+             .scale = {3.8f, 0.1f, 3.8f},
              .color = Color{0.2f, 0.26f, 0.4f, 1.0f},
              .collider = false});
   Kit::Prop({.name = "PlatformRim",
              .parent = &showcase.transform(),
              .shape = Kit::Shape::Cylinder,
              .position = {0.0f, -0.16f, 0.0f},
-             .scale = {4.9f, 0.1f, 4.9f},
+             .scale = {4.05f, 0.1f, 4.05f},
              .color = P::Accent,
              .collider = false});
   auto& turntable = GameObject::Create("Turntable", &showcase.transform());
@@ -161,7 +163,9 @@ GameObject& BuildShowcase(const VehicleCatalog& catalog, std::vector<GameObject*
 
 void BuildMenuScene() {
   Ui::FocusNavigator& nav = Ui::AddFocusNavigator();
-  Kit::Camera({.position = {0.0f, 2.1f, -5.2f}, .lookAt = Vector3{0.0f, 0.75f, 0.0f}, .clearColor = P::Sky});
+  engine::Camera& camera = Kit::Camera(
+      {.position = {0.0f, 2.1f, -5.2f}, .lookAt = Vector3{0.0f, 0.75f, 0.0f}, .clearColor = P::Night});
+  camera.gameObject().AddComponent<KeepWidthInView>();
   Kit::Sun({.eulerAngles = {40.0f, -35.0f, 0.0f}});
   Sounds::AddSceneAudio(true);
   auto& analytics = GameObject::Create("Analytics").AddComponent<GAListener>();
@@ -171,15 +175,16 @@ void BuildMenuScene() {
   GameObject& showcase = BuildShowcase(catalog, models);
 
   auto& backCanvas = Kit::Canvas({.name = "MenuBackgroundCanvas", .sortingOrder = -10});
-  auto& backdrop = Ui::Backdrop(backCanvas.transform(), "MenuBackdrop", P::Night);
+  auto& backdrop =
+      Kit::Panel({.name = "MenuBackdrop", .parent = &backCanvas.transform(), .layout = Layout::Fill()});
   Kit::Panel({.name = "MenuGlow",
               .parent = &backdrop.transform(),
-              .layout = {{0.0f, 0.45f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {}, {}},
+              .layout = {{0.0f, 0.5f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {}, {0.0f, 235.0f}},
               .color = Color{0.1f, 0.16f, 0.3f, 1.0f},
               .raycastTarget = false});
   Kit::Panel({.name = "MenuHorizon",
               .parent = &backdrop.transform(),
-              .layout = {{0.0f, 0.45f}, {1.0f, 0.45f}, {0.5f, 0.5f}, {}, {0.0f, 4.0f}},
+              .layout = {{0.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 0.5f}, {0.0f, -235.0f}, {0.0f, 4.0f}},
               .color = P::Accent,
               .raycastTarget = false});
 
@@ -207,6 +212,7 @@ void BuildMenuScene() {
   {
     auto& screen = Ui::Screen(menuPanel.transform(), "MainScreen");
     Transform& s = screen.transform();
+    Transform& bottom = Ui::EdgeBar(menuPanel.transform(), "MainBottomRow", false, 120.0f).transform();
     Ui::Label(s, "GameTitle", "SKYFARE", Layout::Centred({640, 610}, {900, 110}), T::Display, P::Accent);
     Ui::Label(s, "Tagline", "Hover-bike taxi over the city", Layout::Centred({640, 530}, {900, 44}), T::Body,
               P::Muted);
@@ -216,14 +222,14 @@ void BuildMenuScene() {
         Ui::Button(s, "Store", "VEHICLE STORE", Layout::Centred({640, 290}, {400, 84}), Ui::Style::Secondary);
     auto& settings =
         Ui::Button(s, "Settings", "SETTINGS", Layout::Centred({640, 190}, {400, 84}), Ui::Style::Secondary);
-    auto& more = Ui::Button(s, "MoreGames", "More games", Layout::Centred({250, 60}, {230, 64}),
+    auto& more = Ui::Button(bottom, "MoreGames", "More games", Layout::Centred({250, 60}, {230, 64}),
                             Ui::Style::Quiet, T::Body);
-    auto& share =
-        Ui::Button(s, "Share", "Share", Layout::Centred({510, 60}, {230, 64}), Ui::Style::Quiet, T::Body);
-    auto& privacy =
-        Ui::Button(s, "Privacy", "Privacy", Layout::Centred({770, 60}, {230, 64}), Ui::Style::Quiet, T::Body);
-    auto& exit =
-        Ui::Button(s, "Exit", "Exit", Layout::Centred({1030, 60}, {230, 64}), Ui::Style::Danger, T::Body);
+    auto& share = Ui::Button(bottom, "Share", "Share", Layout::Centred({510, 60}, {230, 64}),
+                             Ui::Style::Quiet, T::Body);
+    auto& privacy = Ui::Button(bottom, "Privacy", "Privacy", Layout::Centred({770, 60}, {230, 64}),
+                               Ui::Style::Quiet, T::Body);
+    auto& exit = Ui::Button(bottom, "Exit", "Exit", Layout::Centred({1030, 60}, {230, 64}), Ui::Style::Danger,
+                            T::Body);
     bind(play, &menu, &MenuManager::OnclickPlay);
     analytics.BindTo(play, &GAListener::Play_BtnClick);
     bind(storeButton, &menu, &MenuManager::OnclickStore);
@@ -235,7 +241,7 @@ void BuildMenuScene() {
     analytics.BindTo(privacy, &GAListener::PrivacyPolicy_BtnClick);
     bind(exit, &menu, &MenuManager::ShowQuit);
     analytics.BindTo(exit, &GAListener::Exit_BtnClick);
-    BuildCoinsBadge(s);
+    BuildCoinsBadge(menuPanel.transform());
   }
 
   // Daily reward, over the main menu.
@@ -263,7 +269,9 @@ void BuildMenuScene() {
   {
     auto& screen = Ui::Screen(levelPanel.transform(), "LevelScreen");
     Transform& s = screen.transform();
-    Ui::Label(s, "LevelTitle", "Choose a level", Layout::Centred({640, 660}, {900, 70}), T::Title, P::Text);
+    Transform& top = Ui::EdgeBar(levelPanel.transform(), "LevelTopRow", true, 120.0f).transform();
+    Transform& bottom = Ui::EdgeBar(levelPanel.transform(), "LevelBottomRow", false, 120.0f).transform();
+    Ui::Label(top, "LevelTitle", "Choose a level", Layout::Centred({640, 60}, {900, 70}), T::Title, P::Text);
     auto& viewport =
         Kit::Panel({.name = "LevelGrid", .parent = &s, .layout = Layout::Centred({640, 370}, {1040, 460})});
     auto& levels = levelPanel.AddComponent<LevelSelection>();
@@ -290,12 +298,14 @@ void BuildMenuScene() {
     auto& scrollbar = bar.AddComponent<engine::Scrollbar>();
     scrollbar.interactable = false;  // the grid shows every level; the bar only keeps the selection's place
     levels.scrollbar = &scrollbar;
-    auto& back = Ui::Button(s, "LevelBack", "BACK", Layout::Centred({150, 60}, {220, 84}), Ui::Style::Quiet);
-    auto& video = Ui::Button(s, "UnlockVideo", "UNLOCK NEXT (VIDEO)", Layout::Centred({480, 60}, {380, 84}),
-                             Ui::Style::Success, T::Body);
-    auto& bike = Ui::Button(s, "ChooseBike", "CHOOSE BIKE", Layout::Centred({810, 60}, {240, 84}),
+    auto& back =
+        Ui::Button(bottom, "LevelBack", "BACK", Layout::Centred({150, 60}, {220, 84}), Ui::Style::Quiet);
+    auto& video = Ui::Button(bottom, "UnlockVideo", "UNLOCK NEXT (VIDEO)",
+                             Layout::Centred({480, 60}, {380, 84}), Ui::Style::Success, T::Body);
+    auto& bike = Ui::Button(bottom, "ChooseBike", "CHOOSE BIKE", Layout::Centred({810, 60}, {240, 84}),
                             Ui::Style::Secondary, T::Body);
-    auto& go = Ui::Button(s, "LevelPlay", "PLAY", Layout::Centred({1110, 60}, {240, 84}), Ui::Style::Primary);
+    auto& go =
+        Ui::Button(bottom, "LevelPlay", "PLAY", Layout::Centred({1110, 60}, {240, 84}), Ui::Style::Primary);
     bind(back, &levels, &LevelSelection::OnClickBack);
     analytics.BindTo(back, &GAListener::Back_BtnClick);
     bind(video, &levels, &LevelSelection::WatchVideoAd);
@@ -358,7 +368,9 @@ void BuildMenuScene() {
   {
     auto& screen = Ui::Screen(storePanel.transform(), "StoreScreen");
     Transform& s = screen.transform();
-    Ui::Label(s, "StoreTitle", "Vehicle store", Layout::Centred({250, 670}, {420, 60}), T::Heading, P::Text,
+    Transform& top = Ui::EdgeBar(storePanel.transform(), "StoreTopRow", true, 112.0f).transform();
+    Transform& bottom = Ui::EdgeBar(storePanel.transform(), "StoreBottomRow", false, 120.0f).transform();
+    Ui::Label(top, "StoreTitle", "Vehicle store", Layout::Centred({250, 62}, {420, 60}), T::Heading, P::Text,
               engine::TextAnchor::MiddleLeft);
     auto& name = Ui::Label(s, "VehicleName", "", Layout::Centred({640, 600}, {700, 70}), T::Title, P::Text);
     auto& price =
@@ -373,13 +385,14 @@ void BuildMenuScene() {
                             T::Display);
     auto& next = Ui::Button(s, "Next", ">", Layout::Centred({1170, 360}, {120, 140}), Ui::Style::Secondary,
                             T::Display);
-    auto& back = Ui::Button(s, "StoreBack", "BACK", Layout::Centred({150, 60}, {220, 84}), Ui::Style::Quiet);
-    auto& free = Ui::Button(s, "FreeUnlock", "UNLOCK (VIDEO)", Layout::Centred({640, 60}, {340, 84}),
+    auto& back =
+        Ui::Button(bottom, "StoreBack", "BACK", Layout::Centred({150, 60}, {220, 84}), Ui::Style::Quiet);
+    auto& free = Ui::Button(bottom, "FreeUnlock", "UNLOCK (VIDEO)", Layout::Centred({640, 60}, {340, 84}),
                             Ui::Style::Success, T::Body);
-    auto& buy =
-        Ui::Button(s, "Buy", "RIDE", Layout::Centred({1100, 60}, {280, 96}), Ui::Style::Primary, T::Title);
+    auto& buy = Ui::Button(bottom, "Buy", "RIDE", Layout::Centred({1100, 60}, {280, 96}), Ui::Style::Primary,
+                           T::Title);
     buy.GetComponent<engine::Image>()->color = Color::White();  // the sprite carries the colour
-    auto& cash = BuildCoinsBadge(s);
+    auto& cash = BuildCoinsBadge(storePanel.transform());
     cash.SetEnabled(false);  // the store writes its own balance here
     bind(prev, &store, &StoreManager::Previous);
     bind(next, &store, &StoreManager::Next);
@@ -427,7 +440,8 @@ void BuildMenuScene() {
 
   auto& background = backCanvas.gameObject().AddComponent<MenuBackground>();
   background.showcase = &showcase;
-  background.backdrop = &backdrop;
+  background.glow = &backdrop;
+  background.camera = &camera;
 }
 
 }  // namespace Vesk

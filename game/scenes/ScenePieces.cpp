@@ -1,12 +1,17 @@
 #include "game/scenes/ScenePieces.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Store.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -50,6 +55,19 @@ void LoadingBar::Show(float f) {
     std::snprintf(m_buffer, sizeof m_buffer, "%d%%", pct);
     t->text.assign(m_buffer);  // fits the string's reserved space: no allocation per frame
   }
+}
+
+void KeepWidthInView::LateUpdate() {
+  auto* camera = GetComponent<engine::Camera>();
+  if (!camera) return;
+  const float reference = engine::Canvas::kReferenceResolution.x / engine::Canvas::kReferenceResolution.y;
+  const float aspect = engine::Screen::aspect();
+  float fov = referenceFieldOfView;
+  if (aspect > 0.0f && aspect < reference) {
+    const float half = referenceFieldOfView * 0.5f * engine::Mathf::kDeg2Rad;
+    fov = 2.0f * std::atan(std::tan(half) * reference / aspect) * engine::Mathf::kRad2Deg;
+  }
+  camera->fieldOfView = std::min(fov, 150.0f);
 }
 
 void CoinsLabel::Update() {

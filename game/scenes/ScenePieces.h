@@ -43,6 +43,15 @@ class LoadingBar final : public engine::Behaviour {
   char m_buffer[8] = {};
 };
 
+/// Keeps the camera's sideways view in a window narrower than the 16:9 reference: the vertical
+/// field of view widens so a phone-shaped window sees what a desktop one does across its width.
+class KeepWidthInView final : public engine::Behaviour {
+ public:
+  /// Vertical degrees at 16:9 and wider.
+  float referenceFieldOfView = 60.0f;
+  void LateUpdate() override;
+};
+
 /// Shows the saved coin balance, rewritten only when it changes.
 class CoinsLabel final : public engine::Behaviour {
  public:

@@ -62,6 +62,13 @@ engine::GameObject& Screen(engine::Transform& canvas, const std::string& name) {
                      .layout = Kit::Layout::At({0.5f, 0.5f}, {}, engine::Canvas::kReferenceResolution)});
 }
 
+engine::GameObject& EdgeBar(engine::Transform& parent, const std::string& name, bool top, float height) {
+  const Vector2 edge{0.5f, top ? 1.0f : 0.0f};
+  return Kit::Panel({.name = name,
+                     .parent = &parent,
+                     .layout = Kit::Layout::At(edge, {}, {engine::Canvas::kReferenceResolution.x, height})});
+}
+
 engine::GameObject& Backdrop(engine::Transform& parent, const std::string& name, Color color) {
   return Kit::Panel({.name = name, .parent = &parent, .layout = Kit::Layout::Fill(), .color = color});
 }

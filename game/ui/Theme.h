@@ -51,6 +51,10 @@ float FitFontSize(const std::string& text, float size, engine::Vector2 box);
 
 /// The 1280x720 reference rectangle centred in the canvas: every screen's layouts start here.
 engine::GameObject& Screen(engine::Transform& canvas, const std::string& name);
+/// A strip as wide as the reference along the window's top or bottom edge, `height` tall: a
+/// screen's title row or bottom row, which stays at the edge when the window is taller than the
+/// reference. Children are laid out in it as in the reference (x 0..1280, y 0..height).
+engine::GameObject& EdgeBar(engine::Transform& parent, const std::string& name, bool top, float height);
 /// A full-window backdrop that takes every press, so a modal's screen is the only one reachable.
 engine::GameObject& Backdrop(engine::Transform& parent, const std::string& name,
                              engine::Color color = Palette::Dim);
