@@ -302,7 +302,8 @@ int RunApp(const AppOptions& o) {
     // The ads SDK stand-in is present from the start, as the platform's SDK would be.
     Advertising::Get();
     RegisterScenes(engine);
-    Vesk::LevelAutopilot::Enable(o.autopilot);
+    // With a script the script decides when the run ends; the autopilot plays every level it meets.
+    Vesk::LevelAutopilot::Enable(o.autopilot, o.script.empty());
     if (!OpenFirstScene(engine, o)) {
       code = 2;
     } else {

@@ -33,7 +33,7 @@ std::string Usage(std::string_view program) {
          " [flags]\n"
          "\n"
          "  --headless            no window or sound; the clock advances by a fixed frame time\n"
-         "  --autopilot           a driver plays the current level and quits: exit 0 when it won\n"
+         "  --autopilot           a driver plays the current level and quits (exit 0 when it won); with --script it plays on\n"
          "  --level N             start in level N (1-15)\n"
          "  --scene NAME          open the scene NAME instead of the first one\n"
          "  --script FILE         run scripted input and checks (see docs/scripting.md);\n"

@@ -24,6 +24,7 @@ namespace Vesk {
 namespace {
 
 bool g_enabled = false;
+bool g_quit = true;
 // SKYFARE_AUTOPILOT_TRACE set: a line every 2 s of where the vehicle is and what it heads for.
 const bool g_trace = std::getenv("SKYFARE_AUTOPILOT_TRACE") != nullptr;
 int g_exitCode = 1;
@@ -48,7 +49,10 @@ std::optional<engine::Vector3> NextRoutePoint() {
 
 }  // namespace
 
-void LevelAutopilot::Enable(bool on) { g_enabled = on; }
+void LevelAutopilot::Enable(bool on, bool quit) {
+  g_enabled = on;
+  g_quit = quit;
+}
 bool LevelAutopilot::enabled() { return g_enabled; }
 int LevelAutopilot::ExitCode() { return g_exitCode; }
 
@@ -58,6 +62,7 @@ void LevelAutopilot::AttachIfEnabled(std::shared_ptr<const CityPlan> city) {
   auto& go = engine::GameObject::Create("Autopilot");
   auto& pilot = go.AddComponent<LevelAutopilot>();
   pilot.city = std::move(city);
+  pilot.quitWhenDone = g_quit;
 }
 
 void LevelAutopilot::Say(const char* what, int number) {

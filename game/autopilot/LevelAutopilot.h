@@ -17,7 +17,8 @@ class GameController;
 /// and quits with `ExitCode()`: 0 when the level was won.
 class LevelAutopilot final : public engine::Behaviour {
  public:
-  static void Enable(bool on);
+  /// `quit` false: the game plays on after the level is decided (a script drives what follows).
+  static void Enable(bool on, bool quit = true);
   static bool enabled();
   /// 0 won, 1 lost or not finished.
   static int ExitCode();
