@@ -97,7 +97,7 @@ bool OpenFirstScene(Engine& engine, const AppOptions& o) {
       std::printf("--level %d: there is no %s scene yet; opening the placeholder\n", o.level, kGameplayScene);
     }
   }
-  if (o.scene.empty() && o.autopilot && InBuild(engine, kGameplayScene, known)) {
+  if (o.scene.empty() && o.autopilot && o.script.empty() && InBuild(engine, kGameplayScene, known)) {
     engine.LoadSceneNow(kGameplayScene);  // the saved current level
     return true;
   }

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/ui/Button.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "flow/GameController.h"
@@ -22,6 +23,7 @@
 #include "game/scenes/CityScene.h"
 #include "game/scenes/GamePlayPanels.h"
 #include "game/scenes/SceneKit.h"
+#include "game/ui/FocusNavigator.h"
 #include "game/vehicles/EngineHum.h"
 #include "game/vehicles/VehicleCatalog.h"
 #include "gameplay/BikeCheckPointsManager.h"
@@ -112,7 +114,11 @@ void BuildGamePlayScene() {
   trigger.SetSize({9.0f, 5.0f, 9.0f});
   level.CheckPoint = &trigger;
 
-  const GamePlayPanels panels = BuildGamePlayPanels(game, {.route = &manager});
+  // Arrows and the stick move the focus on the panels; the driving controls are never focused, so
+  // in play they keep driving.
+  Ui::FocusNavigator& focus = Ui::AddFocusNavigator();
+  for (engine::Button* b : mobileControls.GetComponentsInChildren<engine::Button>(true)) focus.skip.emplace_back(b);
+  const GamePlayPanels panels = BuildGamePlayPanels(game, {.route = &manager, .focus = &focus});
   // The level's music, the buttons' click and the ride's cues, all under the two saved switches.
   Sounds::GameplayCuesDef cues{
       .bikes = {}, .completePanel = panels.complete.get(), .failedPanel = panels.failed.get()};
