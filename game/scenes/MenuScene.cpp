@@ -7,6 +7,7 @@
 #include "engine/core/Delegate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Store.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
@@ -16,6 +17,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
+#include "flow/LevelProgress.h"
+#include "framework/GameNames.h"
 #include "frontend/DailyRewardNew.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/MenuManager.h"
@@ -79,6 +82,33 @@ class MenuBackground final : public engine::Behaviour {
     const bool menus = !(showcase && showcase->activeSelf());
     if (GameObject* g = glow.get(); g && g->activeSelf() != menus) g->SetActive(menus);
     if (engine::Camera* c = camera.get()) c->clearColor = menus ? P::Night : P::Sky;
+  }
+};
+
+// The level grid at a glance: a locked level's face is dimmed beside its padlock, and the video
+// offer goes once every level is open, when a video would unlock nothing.
+class LevelGridLook final : public engine::Behaviour {
+ public:
+  static constexpr Color kLockedFace{0.17f, 0.24f, 0.38f, 1.0f};
+  struct Level {
+    engine::Ref<engine::Image> face;
+    engine::Ref<GameObject> lock;
+  };
+  std::vector<Level> levels;
+  engine::Ref<GameObject> videoOffer;
+  Color openFace = P::Secondary;
+
+  void LateUpdate() override {
+    for (const Level& l : levels) {
+      engine::Image* face = l.face.get();
+      if (!face) continue;
+      const Color want = l.lock && l.lock->activeSelf() ? kLockedFace : openFace;
+      if (face->color != want) face->color = want;
+    }
+    GameObject* offer = videoOffer.get();
+    if (offer && offer->activeSelf() &&
+        engine::Store::GetInt(Keys::UnlockLevel) >= LevelProgress::kLevelCount)
+      offer->SetActive(false);
   }
 };
 
@@ -275,6 +305,7 @@ void BuildMenuScene() {
     auto& viewport =
         Kit::Panel({.name = "LevelGrid", .parent = &s, .layout = Layout::Centred({640, 370}, {1040, 460})});
     auto& levels = levelPanel.AddComponent<LevelSelection>();
+    auto& look = levelPanel.AddComponent<LevelGridLook>();
     const auto lock = Ui::LockSprite();
     for (int n = 1; n <= 15; ++n) {
       const int col = (n - 1) % 5, row = (n - 1) / 5;
@@ -289,6 +320,7 @@ void BuildMenuScene() {
       lockIcon.AddComponent<engine::Image>().sprite = lock;
       lockIcon.GetComponent<engine::Image>()->raycastTarget = false;
       lockIcon.transform().SetAsFirstSibling();
+      look.levels.push_back({b.GetComponent<engine::Image>(), &lockIcon});
       b.onClick.AddPersistentListener(Action::Owned(levels, [&levels, n] { levels.OnClickLevel(n); }));
       levels.LevelsButtons.emplace_back(&b);
     }
@@ -313,6 +345,7 @@ void BuildMenuScene() {
     bind(go, &levels, &LevelSelection::OnClickNext);
     bind(go, &menu, &MenuManager::LoadGamePlay);
     levels.watchVideoButton = &video.gameObject();
+    look.videoOffer = &video.gameObject();
     video.gameObject().SetActive(false);
     levels.videoADhandler = &prompt;
     nav.backButtons.emplace_back(&back);

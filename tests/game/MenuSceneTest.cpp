@@ -11,6 +11,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Store.h"
+#include "engine/platform/Advertising.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/Window.h"
@@ -19,6 +20,7 @@
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "framework/GameNames.h"
@@ -190,6 +192,31 @@ TEST(MenuScene, CoinsBuyAVehicleAndRidingItStartsTheLevelWithIt) {
       "expect key TotalCash 0\nexpect key PlayerLock1 1\nclick Buy\n");
   EXPECT_EQ(Store::GetInt(Vesk::Keys::SelectedPlayer), 1);
   EXPECT_EQ(g.Scene(), "GamePlay");
+}
+
+TEST(MenuScene, LockedLevelsLookLockedAndTheVideoOfferGoesOnceEveryLevelIsOpen) {
+  struct Row {
+    int unlocked;
+    bool offered;
+  };
+  for (const Row r : {Row{3, true}, Row{15, false}}) {
+    Game g;
+    engine::Advertising::Get();  // the ads SDK is present, as in the game
+    Store::SetInt(Vesk::Keys::UnlockLevel, r.unlocked);
+    g.Open(Vesk::Scenes::Menu);
+    if (GameObject* daily = GameObject::Find("DailyRewardPanel")) daily->SetActive(false);
+    g.Play("click Play\nframes 1\n");
+    EXPECT_EQ(Game::Shown("UnlockVideo"), r.offered) << r.unlocked;
+    auto face = [](int level) {
+      const engine::Color c =
+          GameObject::Find("Level " + std::to_string(level))->GetComponent<engine::Image>()->color;
+      return c.r + c.g + c.b;
+    };
+    EXPECT_EQ(face(r.unlocked), face(1));
+    if (r.unlocked < 15) {
+      EXPECT_LT(face(r.unlocked + 1), face(1)) << "a locked level is dimmed";
+    }
+  }
 }
 
 // A gamepad through SDL itself: a virtual controller attached in the test drives the menu's
