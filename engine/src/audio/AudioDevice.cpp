@@ -96,6 +96,8 @@ void AudioDevice::Queue(const float* samples, int count) {
 AudioDeviceOpener::AudioDeviceOpener()
     : m_thread([this] {
         m_device = AudioDevice::Open(m_warnings);
+        // SDL keeps its error text per thread and frees it itself only on threads it made.
+        SDL_TLSCleanup();
         m_ready.store(true, std::memory_order_release);
       }) {}
 
