@@ -2,6 +2,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
@@ -62,6 +63,11 @@ CityLayout MakeCity(int buildings, int triggers) {
     const float z = kBlock * static_cast<float>(row);
     city.buildings.push_back({{x, height * 0.5f, z}, {width, height, depth}});
   }
+  // A slab 2 m thick under the whole grid and the trigger rows, as the game's street slabs.
+  const int rows = std::max(20, (buildings + columns - 1) / columns);
+  const float x0 = -kBlock, x1 = kBlock * static_cast<float>(columns);
+  const float z0 = -kBlock, z1 = kBlock * static_cast<float>(rows);
+  city.ground = {{(x0 + x1) * 0.5f, -1.0f, (z0 + z1) * 0.5f}, {x1 - x0, 2.0f, z1 - z0}};
   // The body hovers in a street, at the height where its four pads balance its weight.
   const float d = city.hoverHeight * (1.0f - city.mass * 9.81f / (4.0f * city.hoverForce));
   city.bodyStart = {6.0f * 11.0f, d + 0.3f, 6.0f * 11.0f + 6.0f};
@@ -85,8 +91,6 @@ struct BulletBaseline::Impl {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-  btStaticPlaneShape groundShape{btVector3(0, 1, 0), 0};
-  btCollisionObject ground;
   std::vector<std::unique_ptr<btBoxShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   std::unique_ptr<btBoxShape> bodyShape;
@@ -113,11 +117,7 @@ BulletBaseline::BulletBaseline(const CityLayout& layout) : m_impl(std::make_uniq
   s.layout = layout;
   s.world.setGravity(btVector3(0, -9.81f, 0));
   s.world.setForceUpdateAllAabbs(false);
-  s.ground.setCollisionShape(&s.groundShape);
-  s.ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-  s.ground.setActivationState(ISLAND_SLEEPING);
-  s.world.addCollisionObject(&s.ground, btBroadphaseProxy::StaticFilter,
-                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+  s.AddStatic(layout.ground, false);
   for (const auto& box : layout.buildings) s.AddStatic(box, false);
   for (const auto& box : layout.triggers) s.AddStatic(box, true);
   s.bodyShape = std::make_unique<btBoxShape>(ToBt(layout.bodySize * 0.5f));
@@ -134,7 +134,6 @@ BulletBaseline::~BulletBaseline() {
   Impl& s = *m_impl;
   s.world.removeRigidBody(s.body.get());
   for (auto& object : s.objects) s.world.removeCollisionObject(object.get());
-  s.world.removeCollisionObject(&s.ground);
 }
 
 void BulletBaseline::Step(float dt) {

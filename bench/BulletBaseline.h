@@ -9,13 +9,14 @@
 
 namespace skyfare::bench {
 
-/// The benchmark's scene: a static city of boxes on a ground plane, some trigger volumes and
-/// one hovering body with four downward rays.
+/// The benchmark's scene: a static city of boxes on a ground slab (a box with its top at y = 0,
+/// as the game's streets are), some trigger volumes and one hovering body with four downward rays.
 struct CityLayout {
   struct Box {
     engine::Vector3 center;
     engine::Vector3 size;
   };
+  Box ground;
   std::vector<Box> buildings;
   std::vector<Box> triggers;
   engine::Vector3 bodyStart;

@@ -65,7 +65,7 @@ class WrappedCity {
     engine::Log::SetStderr(false);
     m_engine = std::make_unique<engine::Engine>(config);
     namespace Kit = Vesk::Kit;
-    Kit::Prop({.name = "Ground", .shape = Kit::Shape::Plane, .visible = false});
+    Kit::Prop({.name = "Ground", .position = city.ground.center, .scale = city.ground.size, .visible = false});
     for (const auto& b : city.buildings)
       Kit::Prop({.name = "Building", .position = b.center, .scale = b.size, .visible = false});
     for (const auto& t : city.triggers)

@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "game/scenes/SceneKit.h"
 #include "gl/GlRenderer.h"
 #include "gl/GlUtil.h"
+#include "gl/MeshPass.h"
 #include "gl/UiPass.h"
 
 namespace {
@@ -104,32 +107,9 @@ void BM_RenderFrame_2000Boxes(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame_2000Boxes)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-const char* kRawVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec4 iColor;
-uniform mat4 uViewProjection;
-flat out vec4 vColor;
-void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vec3 n = normalize(mat3(model) * aNormal);
-  vColor = vec4(iColor.rgb * (0.4 + 0.6 * max(dot(n, vec3(0.5, 0.7, 0.3)), 0.0)), 1.0);
-  gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
-}
-)";
-const char* kRawFragment = R"(#version 330 core
-flat in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
-)";
-
 // Baseline: the same scene (boxes and ground) as one instanced draw per mesh from buffers filled
-// once, into a colour + depth framebuffer copied to the window like the engine's: the GPU side
-// with no engine around it.
+// once, with the engine's own shaders, light and fog, into a colour + depth framebuffer copied to
+// the window like the engine's: the GPU side with no engine around it.
 void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
   RenderWorld w(kBoxes);
   if (!w.window) {
@@ -138,7 +118,9 @@ void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
   }
   w.engine->Frame();  // the camera and objects are live
   Camera* cam = Camera::main();
-  Matrix4x4 vp = cam->projectionMatrix() * cam->worldToCameraMatrix();
+  const Matrix4x4 view = cam->worldToCameraMatrix();
+  const Matrix4x4 vp = cam->projectionMatrix() * view;
+  const Color clear = cam->clearColor;
   w.renderer().Shutdown();  // Present now only swaps
   auto compile = [](GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
@@ -147,8 +129,8 @@ void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
     return s;
   };
   GLuint prog = glCreateProgram();
-  glAttachShader(prog, compile(GL_VERTEX_SHADER, kRawVertex));
-  glAttachShader(prog, compile(GL_FRAGMENT_SHADER, kRawFragment));
+  glAttachShader(prog, compile(GL_VERTEX_SHADER, detail::MeshVertexShaderSource()));
+  glAttachShader(prog, compile(GL_FRAGMENT_SHADER, detail::MeshFragmentShaderSource()));
   glLinkProgram(prog);
 
   struct RawMesh {
@@ -168,6 +150,7 @@ void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
       Matrix4x4 m = mr->transform().localToWorldMatrix();
       instances.insert(instances.end(), &m.m[0][0], &m.m[0][0] + 16);
       instances.insert(instances.end(), {mr->color.r, mr->color.g, mr->color.b, 1.0f});
+      instances.insert(instances.end(), {0.0f, 0.0f, 0.0f, 0.0f});  // plain surface
     }
     glGenVertexArrays(1, &r.vao);
     glBindVertexArray(r.vao);
@@ -186,14 +169,14 @@ void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
     glBindBuffer(GL_ARRAY_BUFFER, r.inst);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * 4), instances.data(),
                  GL_STATIC_DRAW);
-    for (GLuint a = 0; a < 5; ++a) {
+    for (GLuint a = 0; a < 6; ++a) {
       glEnableVertexAttribArray(2 + a);
-      glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, 80,
+      glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, 96,
                             detail::BufferOffset(static_cast<std::size_t>(a) * 16));
       glVertexAttribDivisor(2 + a, 1);
     }
     r.indices = static_cast<GLsizei>(mesh.indices().size());
-    r.count = static_cast<GLsizei>(instances.size() / 20);
+    r.count = static_cast<GLsizei>(instances.size() / 24);
     return r;
   };
   RawMesh meshes[] = {build(*Mesh::Box()), build(*Mesh::Plane())};
@@ -209,13 +192,30 @@ void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
   glViewport(0, 0, 1280, 720);
   glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
   glUseProgram(prog);
-  glUniformMatrix4fv(glGetUniformLocation(prog, "uViewProjection"), 1, GL_FALSE, &vp.m[0][0]);
+  // The uniforms the mesh pass sets, from the same light and render settings.
+  auto uniform = [prog](const char* name) { return glGetUniformLocation(prog, name); };
+  glUniformMatrix4fv(uniform("uViewProjection"), 1, GL_FALSE, &vp.m[0][0]);
+  glUniformMatrix4fv(uniform("uView"), 1, GL_FALSE, &view.m[0][0]);
+  const Light* light = Light::main();
+  const Vector3 dir = light ? light->direction() : Vector3(0, -1, 0);
+  const Color lc = light ? light->color * light->intensity : Color::Black();
+  glUniform3f(uniform("uLightDir"), dir.x, dir.y, dir.z);
+  glUniform3f(uniform("uLightColor"), lc.r, lc.g, lc.b);
+  const Color amb = RenderSettings::ambientLight;
+  glUniform3f(uniform("uAmbient"), amb.r, amb.g, amb.b);
+  const Color fog = RenderSettings::fogColor;
+  glUniform3f(uniform("uFogColor"), fog.r, fog.g, fog.b);
+  glUniform2f(uniform("uFogRange"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+  glUniform1i(uniform("uFogOn"), RenderSettings::fog ? 1 : 0);
   auto frame = [&] {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glClearColor(0.6f, 0.7f, 0.8f, 1);
+    glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glUseProgram(prog);
     for (const RawMesh& m : meshes) {
@@ -290,10 +290,10 @@ void BM_UiPassBuild_200Quads(benchmark::State& state) { UiBuild(state, false); }
 BENCHMARK(BM_UiPassBuild_200Labels)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UiPassBuild_200Quads)->Unit(benchmark::kMicrosecond);
 
-// Main-thread CPU time of a whole engine frame whose only content is the UI: with 200 labels
-// (build, upload, submit), and the baseline frame with no UI. The wait for the rasteriser is
-// left out of the timing.
-void UiFrame(benchmark::State& state, bool labels) {
+// A whole engine frame whose only content is the UI, shown and waited for: with 200 labels
+// (build, upload, draw, present) and, in turn in the same loop, the same frame with no UI. The
+// time reported is the labelled frame's; the counters give both medians and the UI's share.
+void BM_UiPassFrame_200LabelsVsNoUi(benchmark::State& state) {
   RenderWorld w(0);
   if (!w.window) {
     state.SkipWithError(("no GL context: " + w.error).c_str());
@@ -301,20 +301,38 @@ void UiFrame(benchmark::State& state, bool labels) {
   }
   UiDrawList list;
   FillLabels(list, true);
-  if (labels) w.renderer().SetExtraUi(&list);
-  for (int i = 0; i < 5; ++i) w.FullFrame();
-  for (auto _ : state) {
-    w.engine->Frame();
-    state.PauseTiming();
-    w.window->Present();
-    w.renderer().Finish();
-    state.ResumeTiming();
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  for (int i = 0; i < 5; ++i) {
+    w.renderer().SetExtraUi(&list);
+    w.FullFrame();
+    w.renderer().SetExtraUi(nullptr);
+    w.FullFrame();
   }
-  w.renderer().SetExtraUi(nullptr);
+  std::vector<double> labels, none;
+  for (auto _ : state) {
+    w.renderer().SetExtraUi(&list);
+    const auto t0 = Clock::now();
+    w.FullFrame();
+    const auto t1 = Clock::now();
+    w.renderer().SetExtraUi(nullptr);
+    w.FullFrame();
+    const auto t2 = Clock::now();
+    labels.push_back(ms(t0, t1));
+    none.push_back(ms(t1, t2));
+    state.SetIterationTime(ms(t0, t1) / 1000.0);
+  }
+  auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double a = median(labels), b = median(none);
+  state.counters["labels_ms"] = a;
+  state.counters["noUi_ms"] = b;
+  state.counters["ui_ms"] = a - b;
 }
-void BM_UiPassFrame_200Labels(benchmark::State& state) { UiFrame(state, true); }
-void BM_UiPassFrame_NoUi(benchmark::State& state) { UiFrame(state, false); }
-BENCHMARK(BM_UiPassFrame_200Labels)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UiPassFrame_NoUi)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiPassFrame_200LabelsVsNoUi)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace

@@ -98,6 +98,13 @@ void main() {
 }
 )";
 
+}  // namespace
+
+const char* MeshVertexShaderSource() { return kVertexShader; }
+const char* MeshFragmentShaderSource() { return kFragmentShader; }
+
+namespace {
+
 // GPU buffers of meshes no renderer has drawn for this many frames are checked for expiry.
 constexpr std::uint64_t kExpiryInterval = 300;
 

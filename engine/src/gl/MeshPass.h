@@ -31,6 +31,10 @@ struct ViewState {
   bool SphereVisible(Vector3 center, float radius) const;
 };
 
+/// The mesh pass's shaders, for a baseline that draws the same pixels without the engine.
+const char* MeshVertexShaderSource();
+const char* MeshFragmentShaderSource();
+
 /// Mesh renderers and particles, lit by one directional light with ambient and fog. Instances
 /// are grouped per mesh and drawn with one instanced call per mesh (and one more for meshes with
 /// translucent colours), after frustum culling.
