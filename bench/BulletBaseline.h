@@ -25,8 +25,8 @@ struct CityLayout {
   float drag = 3.0f;
   float angularDrag = 4.0f;
   std::array<engine::Vector3, 4> hoverPoints{};  // in the body's frame
-  float hoverForce = 400.0f;             // per point, at distance 0
-  float hoverHeight = 2.0f;              // ray length; the force falls to 0 there
+  float hoverForce = 400.0f;                     // per point, at distance 0
+  float hoverHeight = 2.0f;                      // ray length; the force falls to 0 there
 };
 
 /// `buildings` boxes on a grid with streets between them; `triggers` trigger boxes, two of
