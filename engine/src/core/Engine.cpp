@@ -22,8 +22,6 @@ using detail::EngineCore;
 
 namespace {
 
-Engine* g_current = nullptr;
-
 void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
   out.push_back(&go);
   for (Transform* child : go.transform().children()) CollectTree(child->gameObject(), out);
@@ -31,8 +29,7 @@ void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
 
 }  // namespace
 
-EngineCore::EngineCore(Engine& owner, EngineConfig config) : m_config(std::move(config)) {
-  owner.m_time = &m_time;
+EngineCore::EngineCore(Engine& owner, EngineConfig config) : m_config(std::move(config)), m_time(owner.m_time) {
   owner.m_input = &m_input;
   owner.m_objects = &m_objects;
   owner.m_subsystems = &m_subsystems;
@@ -67,7 +64,7 @@ void EngineCore::Shutdown() {
   detail::ResetRunState(detail::kAtEngineEnd);
   detail::ResetAxisNames();
   s_current = nullptr;
-  g_current = nullptr;
+  Engine::s_current = nullptr;
 }
 
 Subsystem& EngineCore::Adopt(std::type_index type, std::unique_ptr<Subsystem> subsystem) {
@@ -80,12 +77,12 @@ Subsystem& EngineCore::Adopt(std::type_index type, std::unique_ptr<Subsystem> su
 // ---- the public face -----------------------------------------------------------------------
 
 Engine::Engine(EngineConfig config) {
-  if (g_current) throw std::logic_error("only one engine may run at a time");
-  g_current = this;
+  if (Engine::s_current) throw std::logic_error("only one engine may run at a time");
+  Engine::s_current = this;
   try {
     m_core = std::make_unique<EngineCore>(*this, std::move(config));
   } catch (...) {
-    g_current = nullptr;
+    Engine::s_current = nullptr;
     throw;
   }
 }
@@ -95,12 +92,7 @@ Engine::~Engine() {
   m_core->Shutdown();
 }
 
-Engine& Engine::Current() {
-  if (!g_current) throw std::logic_error("no engine is running");
-  return *g_current;
-}
-
-Engine* Engine::CurrentOrNull() { return g_current; }
+void Engine::NoEngine() { throw std::logic_error("no engine is running"); }
 
 void Engine::Frame() { m_core->Frame(); }
 void Engine::Frame(float realSeconds) { m_core->Frame(realSeconds); }
@@ -108,8 +100,8 @@ void Engine::RunFrames(int frames) {
   for (int i = 0; i < frames; ++i) m_core->Frame();
 }
 void Engine::RunSeconds(float seconds) {
-  double end = m_time->realtimeSinceStartup + seconds - 1e-9;
-  while (m_time->realtimeSinceStartup < end) m_core->Frame();
+  double end = m_time.realtimeSinceStartup + seconds - 1e-9;
+  while (m_time.realtimeSinceStartup < end) m_core->Frame();
 }
 void Engine::LoadFirstScene() { m_core->LoadFirstScene(); }
 void Engine::LoadSceneNow(std::string_view name) { m_core->LoadSceneNow(name); }

@@ -107,7 +107,7 @@ class EngineCore {
   void SetMembership(GameObject& go, Membership m);
 
   EngineConfig m_config;
-  TimeState m_time;
+  TimeState& m_time;  // the public face's
   Scheduler m_scheduler;
   InputSystem m_input;
   std::unique_ptr<KeyValueStore> m_store;

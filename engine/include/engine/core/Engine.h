@@ -40,9 +40,12 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  /// Throws `std::logic_error` when no engine exists.
-  static Engine& Current();
-  static Engine* CurrentOrNull();
+  /// Throws `std::logic_error` when no engine exists. Inline: every facade call starts here.
+  static Engine& Current() {
+    if (!s_current) NoEngine();
+    return *s_current;
+  }
+  static Engine* CurrentOrNull() { return s_current; }
 
   /// One frame on the configured clock.
   void Frame();
@@ -55,7 +58,7 @@ class Engine {
   void LoadFirstScene();
   void LoadSceneNow(std::string_view name);
 
-  TimeState& time() { return *m_time; }
+  TimeState& time() { return m_time; }
   InputSystem& input() { return *m_input; }
   KeyValueStore& store() { return *m_store; }
   const EngineConfig& config() const;
@@ -86,10 +89,14 @@ class Engine {
   friend class detail::EngineCore;
   using SubsystemTable = std::vector<std::pair<std::type_index, Subsystem*>>;
   Subsystem& Adopt(std::type_index type, std::unique_ptr<Subsystem> subsystem);
+  [[noreturn]] static void NoEngine();
+
+  static inline Engine* s_current = nullptr;
+  // The clocks stay here, not behind the core: the time facade reads them every call.
+  TimeState m_time;
 
   std::unique_ptr<detail::EngineCore> m_core;
   // Views into the core, set by it, for the accessors and templates above.
-  TimeState* m_time = nullptr;
   InputSystem* m_input = nullptr;
   KeyValueStore* m_store = nullptr;
   const std::vector<std::unique_ptr<GameObject>>* m_objects = nullptr;
