@@ -26,7 +26,10 @@ std::optional<engine::RaycastHit> GroundBelow(const engine::Transform& body, eng
     const float left = maxDistance - (top - from.y);
     if (left <= 0.0f) return std::nullopt;
     auto hit = engine::Physics::Raycast(from, engine::Vector3::Down(), left, layerMask);
-    if (!hit || !hit->collider || !PartOf(*hit->collider, body)) return hit;
+    if (!hit || !hit->collider || !PartOf(*hit->collider, body)) {
+      if (hit) hit->distance = top - hit->point.y;  // from where the caller's ray started
+      return hit;
+    }
     from = hit->point + engine::Vector3::Down() * kStepPast;
   }
   return std::nullopt;

@@ -35,8 +35,8 @@ void HoverCarControl::Update() {
 }
 
 std::optional<float> HoverCarControl::CastHoverRay(const engine::Transform& point) const {
-  auto hit = engine::Physics::Raycast(point.position(), engine::Vector3::Down(), m_StabilizedHoverHeight,
-                                      m_layerMask);
+  // Past the bike's own hull: tilted, a high-side point stands over it.
+  auto hit = GroundBelow(transform(), point.position(), m_StabilizedHoverHeight, m_layerMask);
   if (!hit) return std::nullopt;
   return hit->distance;
 }
@@ -45,10 +45,15 @@ engine::Vector3 HoverCarControl::HoverForce(const engine::Transform& point,
                                             std::optional<float> hitDistance) const {
   if (hitDistance)
     return engine::Vector3::Up() * (m_hoverForce * (1.0f - *hitDistance / m_StabilizedHoverHeight));
-  // Off the ground a point is pulled back towards the body's level: one below the origin along
-  // its own up, one at or above it (the bike tipped past its side) along its own down.
-  float s = transform().position().y > point.position().y ? m_hoverForce : -m_hoverForce;
-  return point.up() * s;
+  // Off the ground a point at or above the origin is pulled along its own down, so a bike above
+  // its rays sinks back. One below the origin (the bike tipped past ~40 degrees) is only pulled
+  // straight down: pushed along its own tilted up, it held the bike aloft and against a ledge.
+  if (!PushesThroughCentre(point, hitDistance)) return point.up() * -m_hoverForce;
+  return engine::Vector3::Down() * m_hoverForce;
+}
+
+bool HoverCarControl::PushesThroughCentre(const engine::Transform& point, std::optional<float> hitDistance) const {
+  return !hitDistance && transform().position().y > point.position().y;
 }
 
 void HoverCarControl::FixedUpdate() {
@@ -58,7 +63,12 @@ void HoverCarControl::FixedUpdate() {
     engine::GameObject* go = ref.get();
     if (!go) continue;
     const engine::Transform& point = go->transform();
-    body->AddForceAtPosition(HoverForce(point, CastHoverRay(point)), point.position());
+    std::optional<float> hit = CastHoverRay(point);
+    // Through the centre of mass: pulled down at the point, a tilted bike would tip further.
+    if (PushesThroughCentre(point, hit))
+      body->AddForce(HoverForce(point, hit));
+    else
+      body->AddForceAtPosition(HoverForce(point, hit), point.position());
   }
   if (m_currThrust != 0.0f) body->AddForce(transform().forward() * m_currThrust);
   if (CurrentTurnAngle != 0.0f)

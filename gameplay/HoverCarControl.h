@@ -39,6 +39,9 @@ class HoverCarControl : public engine::Behaviour {
 
   /// The force one hover point receives given its ray's hit distance (none: no hit).
   engine::Vector3 HoverForce(const engine::Transform& point, std::optional<float> hitDistance) const;
+  /// True for a point with no ground below it that lies below the origin: its pull goes through
+  /// the centre of mass, not the point.
+  bool PushesThroughCentre(const engine::Transform& point, std::optional<float> hitDistance) const;
 
   void Start() override;
   void Update() override;

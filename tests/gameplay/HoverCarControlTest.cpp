@@ -74,12 +74,13 @@ TEST_F(HoverFixture, PointForceFollowsTheRayOrThePointsOwnAxis) {
        {0.0f, 9.0f, 0.0f}},  // on the ground: the full force, straight up whatever the point's tilt
       {&below, 1.0f, {0.0f, 4.5f, 0.0f}},           // halfway: half
       {&below, 2.0f, {0.0f, 0.0f, 0.0f}},           // at the full hover height: none
-      {&below, std::nullopt, {-9.0f, 0.0f, 0.0f}},  // no ground, below the origin: along its own up
+      {&below, std::nullopt, {0.0f, -9.0f, 0.0f}},  // no ground, below the origin: straight down
       {&level, std::nullopt, {0.0f, -9.0f, 0.0f}},  // level with the origin: along its own down (strict)
       {&above, std::nullopt, {0.0f, -9.0f, 0.0f}},  // above it: down too
   };
   for (const Row& r : rows) {
     Vector3 f = hover.HoverForce(r.point->transform(), r.hit);
+    EXPECT_EQ(hover.PushesThroughCentre(r.point->transform(), r.hit), r.point == &below && !r.hit);
     EXPECT_NEAR(f.x, r.force.x, 1e-5f);
     EXPECT_NEAR(f.y, r.force.y, 1e-5f);
     EXPECT_NEAR(f.z, r.force.z, 1e-5f);
