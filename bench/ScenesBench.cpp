@@ -10,11 +10,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Store.h"
 #include "engine/platform/Window.h"
 #include "framework/GameNames.h"
 #include "frontend/MenuFixture.h"
 #include "frontend/MenuManager.h"
+#include "game/scenes/CityScene.h"
 #include "game/scenes/ConsentScene.h"
+#include "game/scenes/GamePlayScene.h"
 #include "game/scenes/MenuScene.h"
 #include "gl/GlRenderer.h"
 
@@ -31,13 +34,16 @@ struct SceneWorld {
     SceneManager::AddToBuild(std::string(Vesk::Scenes::Consent), Vesk::BuildConsentScene);
     SceneManager::AddToBuild(std::string(Vesk::Scenes::Menu), Vesk::BuildMenuScene);
     SceneManager::AddExtra("BareMenu", [this] { skyfare::test::BuildMenu(bare); });
+    Vesk::RegisterGamePlayScene();
+    Vesk::RegisterCityScene();
   }
 };
 
 // One load: the old scene torn down, the new one built, and its first frame (every Awake and
 // Start), as the player waits for it.
-void Loads(benchmark::State& state, std::string_view scene) {
+void Loads(benchmark::State& state, std::string_view scene, int level = 0) {
   SceneWorld world;
+  if (level > 0) Store::SetInt(Vesk::Keys::CurrentLevel, level);
   for (auto _ : state) {
     world.w.engine().LoadSceneNow(scene);
     world.w.Step();
@@ -50,6 +56,16 @@ BENCHMARK(BM_LoadScene_Consent)->Unit(benchmark::kMillisecond);
 
 void BM_LoadScene_Menu(benchmark::State& state) { Loads(state, Vesk::Scenes::Menu); }
 BENCHMARK(BM_LoadScene_Menu)->Unit(benchmark::kMillisecond);
+
+// The busiest level: the city, all fifteen levels' routes, four vehicles, the panels and the HUD.
+void BM_LoadScene_GamePlayLevel15(benchmark::State& state) {
+  Loads(state, Vesk::Scenes::GamePlay, 15);
+}
+BENCHMARK(BM_LoadScene_GamePlayLevel15)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same city with one bike and no level, as the city viewer builds it.
+void BM_Baseline_LoadScene_City(benchmark::State& state) { Loads(state, "City"); }
+BENCHMARK(BM_Baseline_LoadScene_City)->Unit(benchmark::kMillisecond);
 
 // Baseline: the menu's components and panels alone, as the front-end tests build them.
 void BM_Baseline_LoadScene_BareMenu(benchmark::State& state) { Loads(state, "BareMenu"); }
