@@ -10,7 +10,7 @@
 
 namespace engine {
 class Button;
-class Sprite;
+struct Sprite;
 class Text;
 }  // namespace engine
 
