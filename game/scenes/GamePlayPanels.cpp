@@ -4,6 +4,7 @@
 
 #include "engine/core/Delegate.h"
 #include "engine/core/Store.h"
+#include "engine/render/Font.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -176,6 +177,10 @@ void Complete(GamePlayPanels& p, Transform& canvas, GameObject& canvasObject) {
             Line(size, 385.0f, 70.0f), Type::Title, Palette::Success);
   p.coins = &Ui::Label(card, "CoinsPaid", "+" + std::to_string(GameController::kLevelReward) + " coins",
                        Line(size, 290.0f, 60.0f), Type::Heading, Palette::Gold);
+  // The coin sits just before the reward's text.
+  const float paidWidth = engine::Font::MeasureWidth(p.coins->text, p.coins->fontSize);
+  Ui::CoinIcon(p.coins->transform(), "RewardCoin",
+               Kit::Layout::At({0.5f, 0.5f}, {-(paidWidth * 0.5f + 32.0f), 0.0f}, {44.0f, 44.0f}));
   p.total = &TextBox(card, "CoinsTotal", Line(size, 225.0f, 40.0f), Type::Body, Palette::Muted);
   auto& coins = canvasObject.AddComponent<CoinsLine>();
   coins.panel = &layer;

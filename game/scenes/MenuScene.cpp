@@ -10,6 +10,7 @@
 #include "engine/core/Store.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
@@ -23,6 +24,7 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/MenuManager.h"
 #include "frontend/StoreManager.h"
+#include "flow/WatchVideoAdHandler.h"
 #include "game/audio/GameSounds.h"
 #include "game/scenes/GameUrls.h"
 #include "game/scenes/ScenePieces.h"
@@ -68,6 +70,44 @@ class BuyCaption final : public engine::Behaviour {
     if (!s || !t) return;
     const char* want = s->isBuy ? "BUY" : "RIDE";
     if (t->text != want) t->text = want;
+  }
+};
+
+// A coin before the shown price, beside its text, while the shown vehicle is for sale.
+class PriceCoin final : public engine::Behaviour {
+ public:
+  engine::Ref<StoreManager> store;
+  engine::Ref<engine::Text> price;
+  engine::Ref<engine::RectTransform> coin;
+  void LateUpdate() override {
+    const StoreManager* s = store.get();
+    const engine::Text* t = price.get();
+    engine::RectTransform* c = coin.get();
+    if (!s || !t || !c) return;
+    if (c->gameObject().activeSelf() != s->isBuy) c->gameObject().SetActive(s->isBuy);
+    if (t->text == m_placedFor) return;
+    m_placedFor = t->text;
+    c->anchoredPosition.x = -(engine::Font::MeasureWidth(t->text, t->fontSize) * 0.5f + c->sizeDelta.x * 0.5f + 10.0f);
+  }
+
+ private:
+  std::string m_placedFor = "-";
+};
+
+// The store's free coins: the message shows on the press, the video follows, and the coins come
+// only once it was watched to its end.
+class CashVideoOffer final : public engine::Behaviour {
+ public:
+  static constexpr const char* kTitle = "Free coins";
+  static constexpr const char* kRewardLine = "Watch a video to get 100 coins.";
+  engine::Ref<StoreManager> store;
+  engine::Ref<WatchVideoAdHandler> prompt;
+  void Offer() {
+    StoreManager* s = store.get();
+    if (!s) return;
+    s->AddCashWatchVideo();
+    if (WatchVideoAdHandler* p = prompt.get())
+      p->CallWatchVideoAd(kTitle, kRewardLine, Action::Bind(s, &StoreManager::RewardForWatchVideo));
   }
 };
 
@@ -408,6 +448,7 @@ void BuildMenuScene() {
     auto& name = Ui::Label(s, "VehicleName", "", Layout::Centred({640, 600}, {700, 70}), T::Title, P::Text);
     auto& price =
         Ui::Label(s, "VehiclePrice", "", Layout::Centred({640, 540}, {500, 50}), T::Heading, P::Gold);
+    auto& priceCoin = Ui::CoinIcon(price.transform(), "PriceCoin", Layout::At({0.5f, 0.5f}, {}, {40.0f, 40.0f}));
     auto& lockImage = Kit::Panel({.name = "VehicleLock",
                                   .parent = &s,
                                   .layout = Layout::Centred({640, 480}, {56, 56}),
@@ -425,6 +466,8 @@ void BuildMenuScene() {
     auto& buy = Ui::Button(bottom, "Buy", "RIDE", Layout::Centred({1100, 60}, {280, 96}), Ui::Style::Primary,
                            T::Title);
     buy.GetComponent<engine::Image>()->color = Color::White();  // the sprite carries the colour
+    auto& freeCoins = Ui::Button(top, "FreeCoins", "+100 COINS", Layout::Centred({850, 56}, {250, 76}),
+                                 Ui::Style::Success, T::Body);
     auto& cash = BuildCoinsBadge(storePanel.transform());
     cash.SetEnabled(false);  // the store writes its own balance here
     bind(prev, &store, &StoreManager::Previous);
@@ -453,6 +496,14 @@ void BuildMenuScene() {
     for (std::size_t i = 0; i < catalog.vehicles.size(); ++i)
       store.StoreElements.push_back(
           {catalog.vehicles[i].name, static_cast<float>(catalog.vehicles[i].price), models[i]});
+    auto& offer = menuObject.AddComponent<CashVideoOffer>();
+    offer.store = &store;
+    offer.prompt = &prompt;
+    bind(freeCoins, &offer, &CashVideoOffer::Offer);
+    auto& coin = menuObject.AddComponent<PriceCoin>();
+    coin.store = &store;
+    coin.price = &price;
+    coin.coin = priceCoin.GetComponent<engine::RectTransform>();
     auto& caption = menuObject.AddComponent<BuyCaption>();
     caption.store = &store;
     caption.caption = buy.GetComponentInChildren<engine::Text>(true);

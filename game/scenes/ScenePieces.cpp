@@ -133,11 +133,7 @@ CoinsLabel& BuildCoinsBadge(engine::Transform& parent) {
                             .parent = &parent,
                             .layout = Kit::Layout::At({1.0f, 1.0f}, {-24.0f, -24.0f}, {240.0f, 64.0f}),
                             .color = engine::Color{0.0f, 0.0f, 0.0f, 0.35f}});
-  Kit::Panel({.name = "CoinIcon",
-              .parent = &badge.transform(),
-              .layout = Kit::Layout::At({0.0f, 0.5f}, {16.0f, 0.0f}, {36.0f, 36.0f}),
-              .color = P::Gold,
-              .raycastTarget = false});
+  Ui::CoinIcon(badge.transform(), "CoinIcon", Kit::Layout::At({0.0f, 0.5f}, {14.0f, 0.0f}, {44.0f, 44.0f}));
   auto& text = Ui::Label(badge.transform(), "Coins", "",
                          Kit::Layout::At({1.0f, 0.5f}, {-16.0f, 0.0f}, {170.0f, 50.0f}), T::Heading, P::Gold,
                          engine::TextAnchor::MiddleRight);

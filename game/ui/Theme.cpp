@@ -160,4 +160,79 @@ std::shared_ptr<engine::Sprite> LockSprite() {
   return sprite;
 }
 
+namespace {
+
+// Signed distance to a five-point star of outer radius `r` centred at the origin (negative inside).
+float StarDistance(float x, float y, float r) {
+  constexpr float kPi = 3.14159265f;
+  // Fold the plane into one of the ten half-spikes, then measure to its edge.
+  const float sector = 2.0f * kPi / 5.0f;
+  float a = std::atan2(x, y);
+  a = std::fmod(a + kPi * 2.0f + sector * 0.5f, sector) - sector * 0.5f;
+  a = std::abs(a);
+  const float len = std::hypot(x, y);
+  const Vector2 p{std::sin(a) * len, std::cos(a) * len};
+  const Vector2 tip{0.0f, r};
+  const float inner = r * 0.45f;
+  const Vector2 notch{std::sin(sector * 0.5f) * inner, std::cos(sector * 0.5f) * inner};
+  const Vector2 edge = notch - tip;
+  const Vector2 rel = p - tip;
+  const float t = std::clamp((rel.x * edge.x + rel.y * edge.y) / (edge.x * edge.x + edge.y * edge.y), 0.0f, 1.0f);
+  const float dist = std::hypot(rel.x - edge.x * t, rel.y - edge.y * t);
+  // Inside when on the centre's side of the edge line.
+  const float side = edge.x * rel.y - edge.y * rel.x;
+  return side < 0.0f ? -dist : dist;
+}
+
+Color Mix(Color a, Color b, float t) {
+  return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Sprite> CoinSprite() {
+  constexpr int kS = 64;
+  constexpr float kR = 31.0f, kRim = 25.5f, kStar = 15.0f;
+  const Color rim{0.78f, 0.52f, 0.1f, 1.0f};
+  const Color face = Palette::Gold;
+  const Color light{1.0f, 0.95f, 0.66f, 1.0f};
+  const Color shade{0.7f, 0.45f, 0.08f, 1.0f};
+  auto tex = std::make_shared<engine::Texture>(kS, kS, Color{0, 0, 0, 0});
+  for (int y = 0; y < kS; ++y)
+    for (int x = 0; x < kS; ++x) {
+      const float px = static_cast<float>(x) + 0.5f - kS * 0.5f, py = static_cast<float>(y) + 0.5f - kS * 0.5f;
+      const float d = std::hypot(px, py);
+      const float cover = std::clamp(kR - d + 0.5f, 0.0f, 1.0f);
+      if (cover <= 0.0f) continue;
+      // The rim is lit from the top left, the face from the same side but softer.
+      const float lit = std::clamp(0.5f + (py - px) / (2.0f * kR), 0.0f, 1.0f);
+      Color c = d > kRim ? Mix(rim, light, lit * 0.6f) : Mix(face, light, lit * 0.25f);
+      // A dark groove between rim and face.
+      c = Mix(c, shade, std::clamp(1.0f - std::abs(d - kRim) / 1.2f, 0.0f, 1.0f));
+      // The star stands out of the face: a lit edge towards the light, a shaded one away from it.
+      if (d < kRim) {
+        const float inside = std::clamp(0.5f - StarDistance(px, py, kStar), 0.0f, 1.0f);
+        const float lightSide = std::clamp(0.5f - StarDistance(px + 1.5f, py - 1.5f, kStar), 0.0f, 1.0f);
+        const float shadeSide = std::clamp(0.5f - StarDistance(px - 1.5f, py + 1.5f, kStar), 0.0f, 1.0f);
+        c = Mix(c, shade, std::max(0.0f, shadeSide - inside));
+        c = Mix(c, light, std::max(0.0f, lightSide - inside) * 0.9f);
+        c = Mix(c, Mix(face, light, 0.35f), inside);
+      }
+      c.a = cover;
+      tex->SetPixel(x, y, c);
+    }
+  tex->Apply();
+  auto sprite = engine::Sprite::Create(tex);
+  sprite->name = "coin";
+  return sprite;
+}
+
+engine::GameObject& CoinIcon(engine::Transform& parent, const std::string& name, const Kit::Layout& layout) {
+  auto& icon = Kit::Panel({.name = name, .parent = &parent, .layout = layout, .raycastTarget = false});
+  auto& image = icon.AddComponent<engine::Image>();
+  image.sprite = CoinSprite();
+  image.raycastTarget = false;
+  return icon;
+}
+
 }  // namespace Vesk::Ui

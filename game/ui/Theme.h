@@ -70,8 +70,12 @@ engine::Button& Button(engine::Transform& parent, const std::string& name, const
                        const Kit::Layout& layout, Style style = Style::Primary,
                        float fontSize = Type::Button);
 
-/// Procedural sprites: a switch drawn on or off, and a padlock.
+/// Procedural sprites: a switch drawn on or off, a padlock, and a gold coin (rim, face and an
+/// embossed star) for every place coins show.
 std::shared_ptr<engine::Sprite> SwitchSprite(bool on);
 std::shared_ptr<engine::Sprite> LockSprite();
+std::shared_ptr<engine::Sprite> CoinSprite();
+/// A coin icon of `size` units at `layout` under `parent`; it takes no presses.
+engine::GameObject& CoinIcon(engine::Transform& parent, const std::string& name, const Kit::Layout& layout);
 
 }  // namespace Vesk::Ui

@@ -194,6 +194,24 @@ TEST(MenuScene, CoinsBuyAVehicleAndRidingItStartsTheLevelWithIt) {
   EXPECT_EQ(g.Scene(), "GamePlay");
 }
 
+TEST(MenuScene, TheFreeCoinsButtonShowsItsMessageAndPaysOnlyForAWatchedVideo) {
+  Game g;
+  engine::Advertising::Get().settings = {.fill = true, .loadDelay = 1.0f, .videoLength = 5.0f};
+  g.Open(Vesk::Scenes::Menu);
+  g.Play(
+      "click Later\nclick Store\nexpect text CoinsBadge \"100\"\nclick FreeCoins\n"
+      "expect text StoreMessage \"Watch to Get Cash\"\nexpect active WatchVideoPrompt\n"
+      "expect text PromptReward \"Watch a video to get 100 coins.\"\n"
+      // Refused, or closed before its end, it pays nothing.
+      "click Cancel\nexpect key TotalCash 100\nexpect text CoinsBadge \"100\"\n"
+      "click FreeCoins\nwait 1.5\nclick Watch\nframes 2\nclick \"Close Video\"\nexpect key TotalCash 100\n"
+      // Watched to its end: 100 coins, saved whole, and the balance on the screen follows.
+      "expect active WatchVideoPrompt\nwait 1.5\nclick Watch\nwait 6\nexpect inactive WatchVideoPrompt\n"
+      "expect key TotalCash 200\nexpect text CoinsBadge \"200\"\n"
+      "click FreeCoins\nwait 1.5\nclick Watch\nwait 6\nexpect key TotalCash 300\n");
+  EXPECT_EQ(Store::GetInt(Vesk::Keys::TotalCash, -1), 300);  // saved as an integer
+}
+
 TEST(MenuScene, LockedLevelsLookLockedAndTheVideoOfferGoesOnceEveryLevelIsOpen) {
   struct Row {
     int unlocked;
