@@ -204,4 +204,60 @@ TEST_F(Script, AGameThatQuitsFirstFailsTheScript) {
   EXPECT_NE(runner.message().find("the game quit before the script ended"), std::string::npos);
 }
 
+// Hides its target after a number of its own frames: a panel that closes while it runs.
+struct HideLater : Behaviour {
+  Ref<GameObject> target;
+  int framesLeft = 20;
+  void Update() override {
+    if (--framesLeft == 0) target->SetActive(false);
+  }
+};
+
+TEST_F(Script, WaitUntilRunsFramesTillTheStateComesAndEnableSwitchesAComponent) {
+  auto& timer = w.Create("Timer");
+  auto& hide = timer.AddComponent<HideLater>();
+  hide.target = GameObject::Find("Menu");
+  {
+    ScriptRunner runner(w.engine(), Quiet());
+    // Switched off, the countdown stands; switched on, the menu closes 20 frames later.
+    ASSERT_TRUE(runner.Load(
+        "disable Timer HideLater\nframes 30\nexpect active Menu\nwait until active Menu within 5\n"
+        "enable Timer hidelater\nwait until inactive Menu within 1\nexpect inactive Menu\n"));
+    EXPECT_EQ(runner.RunToEnd(), Status::Passed) << runner.message();
+    EXPECT_EQ(runner.frames(), 30u + 20u);  // a state already there runs no frame
+  }
+  struct Row {
+    const char* script;
+    int line;
+    const char* message;
+    std::uint64_t frames;
+  };
+  const Row rows[] = {
+      {"wait until active Menu within 0.5\nwait until inactive Menu within 0.25\n", 2,
+       "wait until inactive Menu within 0.25: expected 'Menu' inactive within 0.25 s, found it active", 16},
+      {"wait until active Ghost within 0.25\n", 1,
+       "wait until active Ghost within 0.25: expected 'Ghost' active within 0.25 s, found it inactive", 16},
+      {"disable Ghost HideLater\n", 1, "disable Ghost HideLater: found no object named \"Ghost\"", 0},
+      {"disable Timer Rigidbody\n", 1, "disable Timer Rigidbody: found no Rigidbody on 'Timer' or under it", 0},
+      {"disable Menu RectTransform\n", 1, "disable Menu RectTransform: RectTransform cannot be switched on or off",
+       0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.script);
+    hide.framesLeft = 1000;
+    hide.target->SetActive(true);
+    ScriptRunner runner(w.engine(), Quiet());
+    ASSERT_TRUE(runner.Load(row.script, "s"));
+    EXPECT_EQ(runner.RunToEnd(), Status::Failed);
+    EXPECT_EQ(runner.message(), "s:" + std::to_string(row.line) + ": " + row.message);
+    EXPECT_EQ(runner.frames(), row.frames);
+  }
+  const char* unreadable[] = {"wait until Menu within 1", "wait until active Menu in 1",
+                              "wait until active Menu within soon", "enable Timer", "disable"};
+  for (const char* line : unreadable) {
+    ScriptRunner runner(w.engine(), Quiet());
+    EXPECT_FALSE(runner.Load(line, "s")) << line;
+  }
+}
+
 }  // namespace

@@ -49,7 +49,14 @@ std::string Build(const std::vector<std::string>& t, ScriptCommand& c) {
   };
   const std::string& verb = t[0];
   std::string problem;
-  if (verb == "wait") {
+  if (verb == "wait" && t.size() > 1 && t[1] == "until") {
+    const char* usage = "wait until active|inactive NAME within SECONDS";
+    if (t.size() != 6 || (t[2] != "active" && t[2] != "inactive") || t[4] != "within")
+      return std::string("expected '") + usage + "'";
+    c.kind = t[2] == "active" ? Kind::WaitUntilActive : Kind::WaitUntilInactive;
+    c.name = t[3];
+    if (!ParseFloat(t[5], c.number) || c.number < 0.0f) return "'" + t[5] + "' is not a number of seconds";
+  } else if (verb == "wait") {
     c.kind = Kind::Wait;
     if (!(problem = want(2, "wait SECONDS")).empty()) return problem;
     if (!ParseFloat(t[1], c.number) || c.number < 0.0f) return "'" + t[1] + "' is not a number of seconds";
@@ -73,6 +80,11 @@ std::string Build(const std::vector<std::string>& t, ScriptCommand& c) {
     c.kind = Kind::Click;
     if (!(problem = want(2, "click NAME")).empty()) return problem;
     c.name = t[1];
+  } else if (verb == "enable" || verb == "disable") {
+    c.kind = verb == "enable" ? Kind::Enable : Kind::Disable;
+    if (!(problem = want(3, (verb + " NAME COMPONENT").c_str())).empty()) return problem;
+    c.name = t[1];
+    c.value = t[2];
   } else if (verb == "screenshot") {
     c.kind = Kind::Screenshot;
     if (!(problem = want(2, "screenshot FILE")).empty()) return problem;

@@ -12,12 +12,16 @@ namespace engine::detail {
 struct ScriptCommand {
   enum class Kind : std::uint8_t {
     Wait,
+    WaitUntilActive,
+    WaitUntilInactive,
     Frames,
     Press,
     Hold,
     Release,
     Axis,
     Click,
+    Enable,
+    Disable,
     Screenshot,
     ExpectActive,
     ExpectInactive,

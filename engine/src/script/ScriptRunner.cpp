@@ -70,6 +70,13 @@ bool IsPartOf(const Collider& collider, const GameObject& go, const Rigidbody* b
 // The label a script may name a button by: the first text under it.
 const Text* LabelOf(const Button& b) { return b.gameObject().GetComponentInChildren<Text>(); }
 
+// The first component of the named type on the object or under it (`enable`, `expect enabled`).
+Component* FindComponent(const GameObject& go, const std::string& type) {
+  for (Component* component : go.GetComponentsInChildren<Component>(true))
+    if (EqualsIgnoreCase(component->TypeName(), type)) return component;
+  return nullptr;
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(Engine& engine, Options options)
@@ -190,6 +197,21 @@ ScriptRunner::Status ScriptRunner::Advance() {
         break;
       }
     }
+    if (m_after == After::WaitForObject) {
+      const bool wantActive = m_current->kind == Kind::WaitUntilActive;
+      if (AnyActive(m_current->name) != wantActive) {
+        if (m_engine.time().unscaledTime >= m_deadline - 1e-6) {
+          m_after = After::Nothing;
+          Fail(*m_current, std::string("expected '") + m_current->name + "' " + (wantActive ? "active" : "inactive") +
+                               " within " + FormatFloat(m_current->number) + " s, found it " +
+                               (wantActive ? "inactive" : "active"));
+          break;
+        }
+        ++m_frames;
+        return Status::Running;
+      }
+      m_after = After::Nothing;
+    }
     if (m_next >= m_commands.size()) {
       m_status = Status::Passed;
       Report(m_name + ": passed (" + std::to_string(m_commands.size()) + " commands, " +
@@ -223,6 +245,12 @@ void ScriptRunner::Execute(const detail::ScriptCommand& c) {
     case Kind::Wait:
       if (c.number > 0.0f) m_waitUntil = m_engine.time().unscaledTime + c.number;
       return;
+    case Kind::WaitUntilActive:
+    case Kind::WaitUntilInactive:
+      // Checked before each frame from now on; a state already reached runs no frame.
+      m_deadline = m_engine.time().unscaledTime + c.number;
+      m_after = After::WaitForObject;
+      return;
     case Kind::Frames: m_framesLeft = c.count; return;
     case Kind::Press:
       m_input.Press(c.key);
@@ -238,6 +266,8 @@ void ScriptRunner::Execute(const detail::ScriptCommand& c) {
       m_input.SetAxis(c.name, c.number);
       return;
     case Kind::Click: Click(c); return;
+    case Kind::Enable:
+    case Kind::Disable: Switch(c); return;
     case Kind::Screenshot:
       if (!m_options.screenshot) {
         Log::Warning("screenshot " + c.name + " skipped: a headless run has no window");
@@ -304,6 +334,30 @@ GameObject* ScriptRunner::FindObject(std::string_view name, bool activeFirst) co
     if (!active && go.activeInHierarchy()) active = &go;
   });
   return activeFirst && active ? active : any;
+}
+
+bool ScriptRunner::AnyActive(std::string_view name) const {
+  const GameObject* go = FindObject(name, true);
+  return go && go->activeInHierarchy();
+}
+
+void ScriptRunner::Switch(const detail::ScriptCommand& c) {
+  GameObject* go = FindObject(c.name, true);
+  if (!go) {
+    Fail(c, "found no object named " + Quote(c.name));
+    return;
+  }
+  Component* found = FindComponent(*go, c.value);
+  if (!found) {
+    Fail(c, "found no " + c.value + " on '" + c.name + "' or under it");
+    return;
+  }
+  auto* behaviour = dynamic_cast<Behaviour*>(found);
+  if (!behaviour) {
+    Fail(c, found->TypeName() + " cannot be switched on or off");
+    return;
+  }
+  behaviour->SetEnabled(c.kind == Kind::Enable);
 }
 
 void ScriptRunner::Expect(const detail::ScriptCommand& c) {
@@ -447,12 +501,7 @@ void ScriptRunner::ExpectState(const detail::ScriptCommand& c) {
     }
     case Kind::ExpectEnabled:
     case Kind::ExpectDisabled: {
-      const Component* found = nullptr;
-      for (const Component* component : go->GetComponentsInChildren<Component>(true))
-        if (EqualsIgnoreCase(component->TypeName(), c.value)) {
-          found = component;
-          break;
-        }
+      const Component* found = FindComponent(*go, c.value);
       if (!found) {
         Fail(c, "found no " + c.value + " on '" + c.name + "' or under it");
         return;

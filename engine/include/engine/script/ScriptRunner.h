@@ -75,7 +75,7 @@ class ScriptRunner {
   ScriptedInput& input() { return m_input; }
 
  private:
-  enum class After : std::uint8_t { Nothing, CheckClick };
+  enum class After : std::uint8_t { Nothing, CheckClick, WaitForObject };
 
   void Execute(const detail::ScriptCommand& c);
   void Fail(const detail::ScriptCommand& c, const std::string& why);
@@ -83,6 +83,8 @@ class ScriptRunner {
   void Click(const detail::ScriptCommand& c);
   void Expect(const detail::ScriptCommand& c);
   void ExpectState(const detail::ScriptCommand& c);
+  void Switch(const detail::ScriptCommand& c);
+  bool AnyActive(std::string_view name) const;
   GameObject* FindObject(std::string_view name, bool activeFirst) const;
 
   Engine& m_engine;
@@ -93,6 +95,7 @@ class ScriptRunner {
   std::size_t m_next = 0;
   int m_framesLeft = 0;
   double m_waitUntil = -1.0;
+  double m_deadline = -1.0;  // of a `wait until`
   After m_after = After::Nothing;
   std::uint64_t m_clicksBefore = 0;
   const detail::ScriptCommand* m_current = nullptr;
