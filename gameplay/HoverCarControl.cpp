@@ -34,11 +34,9 @@ void HoverCarControl::Update() {
   if (engine::Physics::debugDrawColliders()) OnDrawGizmos();
 }
 
-std::optional<float> HoverCarControl::CastHoverRay(const engine::Transform& point) const {
+std::optional<engine::RaycastHit> HoverCarControl::CastHoverRay(const engine::Transform& point) const {
   // Past the bike's own hull: tilted, a high-side point stands over it.
-  auto hit = GroundBelow(transform(), point.position(), m_StabilizedHoverHeight, m_layerMask);
-  if (!hit) return std::nullopt;
-  return hit->distance;
+  return GroundBelow(transform(), point.position(), m_StabilizedHoverHeight, m_layerMask);
 }
 
 engine::Vector3 HoverCarControl::HoverForce(const engine::Transform& point,
@@ -47,30 +45,53 @@ engine::Vector3 HoverCarControl::HoverForce(const engine::Transform& point,
     return engine::Vector3::Up() * (m_hoverForce * (1.0f - *hitDistance / m_StabilizedHoverHeight));
   // Off the ground a point at or above the origin is pulled along its own down, so a bike above
   // its rays sinks back. One below the origin (the bike tipped past ~40 degrees) is only pulled
-  // straight down: pushed along its own tilted up, it held the bike aloft and against a ledge.
-  if (!PushesThroughCentre(point, hitDistance)) return point.up() * -m_hoverForce;
+  // straight down: along its own tilted up it held the bike aloft and against a ledge.
+  if (transform().position().y <= point.position().y) return point.up() * -m_hoverForce;
   return engine::Vector3::Down() * m_hoverForce;
 }
 
-bool HoverCarControl::PushesThroughCentre(const engine::Transform& point, std::optional<float> hitDistance) const {
-  return !hitDistance && transform().position().y > point.position().y;
+bool HoverCarControl::PushesThroughCentre(std::optional<float> hitDistance) { return !hitDistance; }
+
+engine::Vector3 HoverCarControl::LeanSlide(float lift) const {
+  const engine::Vector3 up = transform().up();
+  return engine::Vector3(up.x, 0.0f, up.z) * lift;
+}
+
+engine::Vector3 HoverCarControl::DriveDirection(engine::Vector3 groundNormal) const {
+  return engine::Vector3::ProjectOnPlane(transform().forward(), groundNormal).normalized();
 }
 
 void HoverCarControl::FixedUpdate() {
   engine::Rigidbody* body = m_body.get();
   if (!body) return;
+  float lift = 0.0f;
+  engine::Vector3 normals;
   for (const auto& ref : HoverPointsGameObjects) {
     engine::GameObject* go = ref.get();
     if (!go) continue;
     const engine::Transform& point = go->transform();
-    std::optional<float> hit = CastHoverRay(point);
-    // Through the centre of mass: pulled down at the point, a tilted bike would tip further.
-    if (PushesThroughCentre(point, hit))
-      body->AddForce(HoverForce(point, hit));
-    else
-      body->AddForceAtPosition(HoverForce(point, hit), point.position());
+    const std::optional<engine::RaycastHit> hit = CastHoverRay(point);
+    const std::optional<float> distance = hit ? std::optional<float>(hit->distance) : std::nullopt;
+    const engine::Vector3 force = HoverForce(point, distance);
+    if (PushesThroughCentre(distance)) {
+      body->AddForce(force);
+      continue;
+    }
+    body->AddForceAtPosition(force, point.position());
+    lift += force.y;
+    // A grazed wall face is no slope to drive up.
+    normals += hit->normal.y >= kSteepestGround ? hit->normal : engine::Vector3::Up();
   }
-  if (m_currThrust != 0.0f) body->AddForce(transform().forward() * m_currThrust);
+  if (lift > 0.0f) body->AddForce(LeanSlide(lift));
+  if (m_currThrust != 0.0f) {
+    const engine::Vector3 ground = normals.sqrMagnitude() > 0.0f ? normals.normalized() : engine::Vector3::Up();
+    // Drawn by the nose (by the tail in reverse): against a wall the drive then meets
+    // the hull's end in its own line and turns nothing, and a bike pitched off the ground
+    // plane is drawn back into it.
+    const float reach = m_currThrust > 0.0f ? m_driveReach : -m_driveReach;
+    body->AddForceAtPosition(DriveDirection(ground) * m_currThrust,
+                             body->worldCenterOfMass() + transform().forward() * reach);
+  }
   if (CurrentTurnAngle != 0.0f)
     body->AddRelativeTorque(engine::Vector3(0.0f, CurrentTurnAngle * m_turnStrength, 0.0f));
 }

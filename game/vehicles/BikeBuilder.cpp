@@ -105,6 +105,7 @@ engine::GameObject& BuildBike(const BikeSettings& s, engine::Vector3 position, e
   hover.HoverPointsGameObjects = points;
   hover.m_forwardAcl = s.forwardAcl;
   hover.m_backwardAcl = s.backwardAcl;
+  hover.m_driveReach = s.driveReach;
   hover.m_turnStrength = s.turnStrength;
 
   // The panel reports before the flight model steps, so a command acts in the step it is held.

@@ -25,6 +25,8 @@ struct BikeSettings {
   float hoverHeight = 3.9f;
   float forwardAcl = 4100.0f;   // N at full stick: 20 m/s flat out against drag 3 at 70 kg
   float backwardAcl = 1025.0f;  // N at full back stick: a quarter of forward, 5 m/s in reverse
+  // m ahead of the centre of mass: the hull's end at its height, where a wall meets it.
+  float driveReach = 1.1f;
   float turnStrength = 192.0f;  // N m at full stick: 90 degrees a second against angular drag 4
   float deadZone = 0.1f;        // the stick's dead zone, as built
 

@@ -32,6 +32,7 @@ struct Edge {
   float speed;  // m/s along the nose at the start
   float throttle;
   float throttleSeconds;
+  float friction = 0.5f;  // the bike's; a contact takes the product with the other side's 0.5
 };
 
 struct EdgeRide {
@@ -54,6 +55,7 @@ struct EdgeRide {
     bike = &Vesk::BuildBike(Vesk::BikeSettings{}, e.at, e.rotation);
     body = bike->GetComponent<Rigidbody>();
     body->SetVelocity(bike->transform().forward() * e.speed);
+    body->SetFriction(e.friction);
   }
   float Tilt() const {
     return std::acos(std::clamp(bike->transform().up().y, -1.0f, 1.0f)) * Mathf::kRad2Deg;
@@ -103,6 +105,13 @@ TEST(BikeEdges, KerbsPostsAndWallsNeverTipItPast25DegreesNorLetItClimb) {
       {"nose into a wall at 2 m/s", 0.0f, 0.0f, kWall, {0.0f, kRest, 3.0f}, Quaternion::Identity(), 2.0f, 0.3f, 5.0f},
       {"nose into a wall, full throttle", 0.0f, 0.0f, kWall, {0.0f, kRest, 3.0f}, Quaternion::Identity(), 3.0f, 1.0f,
        5.0f},
+      // A slippery bike: pitched up, a push along the nose slid it up the wall.
+      {"post, full throttle, friction 0.1", 0.0f, 0.0f, kPost, {0.0f, kRest, 3.0f}, Quaternion::Identity(), 3.0f,
+       1.0f, 5.0f, 0.1f},
+      {"wall, full throttle, friction 0.1", 0.0f, 0.0f, kWall, {0.0f, kRest, 3.0f}, Quaternion::Identity(), 3.0f,
+       1.0f, 5.0f, 0.1f},
+      {"wall, full throttle, friction 0", 0.0f, 0.0f, kWall, {0.0f, kRest, 3.0f}, Quaternion::Identity(), 3.0f, 1.0f,
+       5.0f, 0.0f},
   };
   for (const Edge& e : table) {
     SCOPED_TRACE(e.name);
@@ -145,10 +154,9 @@ TEST(BikeEdges, OffABlockOrRolledOverItComesDownLevel) {
   }
 }
 
-// Left half over the edge of a block the rays reach past, the bike balances on the four hover
-// pushes, tilted but still; its pushes are all straight up, so nothing moves it off. Kept for the
-// fix that lets it slide off.
-TEST(BikeEdges, DISABLED_HalfOverABlockEdgeItSlidesOffAndLevels) {
+// Left half over the edge of a block the rays reach past, the bike leans to the street below and
+// balances there on four straight-up pushes unless its lean moves it: it slides off and levels.
+TEST(BikeEdges, HalfOverABlockEdgeItSlidesOffAndLevels) {
   const Quaternion rolled40 = Quaternion::Euler(0.0f, 0.0f, 40.0f);
   const Edge table[] = {
       {"half over a 2 m block edge", 2.0f, 0.0f, kNone, {0.0f, 2.0f + kRest, 0.0f}, Quaternion::Identity(), 0.0f,
@@ -157,6 +165,8 @@ TEST(BikeEdges, DISABLED_HalfOverABlockEdgeItSlidesOffAndLevels) {
        0.0f},
       {"rolled 40 deg over a 3 m block edge", 3.0f, 0.0f, kNone, {0.2f, 3.0f + kRest, 0.0f}, rolled40, 0.0f, 0.0f,
        0.0f},
+      {"nose first half over a 2 m block edge", 2.0f, 0.0f, kNone, {0.0f, 2.0f + kRest, 0.0f},
+       Quaternion::Euler(0.0f, 90.0f, 0.0f), 0.0f, 0.0f, 0.0f},
   };
   for (const Edge& e : table) {
     SCOPED_TRACE(e.name);

@@ -80,7 +80,7 @@ TEST_F(HoverFixture, PointForceFollowsTheRayOrThePointsOwnAxis) {
   };
   for (const Row& r : rows) {
     Vector3 f = hover.HoverForce(r.point->transform(), r.hit);
-    EXPECT_EQ(hover.PushesThroughCentre(r.point->transform(), r.hit), r.point == &below && !r.hit);
+    EXPECT_EQ(HoverCarControl::PushesThroughCentre(r.hit), !r.hit);
     EXPECT_NEAR(f.x, r.force.x, 1e-5f);
     EXPECT_NEAR(f.y, r.force.y, 1e-5f);
     EXPECT_NEAR(f.z, r.force.z, 1e-5f);

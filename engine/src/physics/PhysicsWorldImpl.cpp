@@ -441,6 +441,7 @@ void PhysicsWorldImpl::RebuildBody(BodyProxy& b) {
     body.setMassProps(rb.m_mass, inertia);
   }
   body.updateInertiaTensor();
+  body.setFriction(rb.m_friction);
   ApplyGravitySetting(b);
 
   const btTransform centre = pose * btTransform(btQuaternion::getIdentity(), b.com);

@@ -36,6 +36,7 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       m_mass(other.m_mass),
       m_drag(other.m_drag),
       m_angularDrag(other.m_angularDrag),
+      m_friction(other.m_friction),
       m_useGravity(other.m_useGravity),
       m_isKinematic(other.m_isKinematic),
       m_autoCenterOfMass(other.m_autoCenterOfMass),
@@ -86,6 +87,13 @@ void Rigidbody::SetDrag(float drag) { m_drag = SanitisedDrag(drag, Owner(*this),
 
 void Rigidbody::SetAngularDrag(float drag) {
   m_angularDrag = SanitisedDrag(drag, Owner(*this), "angular drag");
+}
+
+void Rigidbody::SetFriction(float friction) {
+  const float value = SanitisedDrag(friction, Owner(*this), "friction");
+  if (value == m_friction) return;
+  m_friction = value;
+  SettingsChanged();
 }
 
 void Rigidbody::SetUseGravity(bool value) {

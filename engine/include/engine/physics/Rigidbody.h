@@ -61,6 +61,10 @@ class Rigidbody : public Component {
   void SetDrag(float drag);
   float angularDrag() const { return m_angularDrag; }
   void SetAngularDrag(float drag);
+  /// Surface friction of the body's colliders; a contact takes the product of both sides'
+  /// values (0.5 each by default). Negative or non-finite values log a warning and become 0.
+  float friction() const { return m_friction; }
+  void SetFriction(float friction);
   bool useGravity() const { return m_useGravity; }
   void SetUseGravity(bool value);
   /// A kinematic body follows its transform, pushes dynamic bodies and takes no forces.
@@ -121,6 +125,7 @@ class Rigidbody : public Component {
   float m_mass = 1.0f;
   float m_drag = 0.0f;
   float m_angularDrag = 0.05f;
+  float m_friction = 0.5f;
   bool m_useGravity = true;
   bool m_isKinematic = false;
   bool m_autoCenterOfMass = true;
