@@ -107,4 +107,31 @@ TEST(PhysicsPlane, BodyPushedHardAlongTheGroundStaysOnIt) {
   }
 }
 
+// A box let go at 5 m/s along the ground for 50 steps (1 s): a contact takes the product of both
+// sides' friction, so the default slows it by about 0.25 g; none keeps its speed; a bad value
+// counts as none.
+TEST(PhysicsPlane, BodyFrictionSetsHowFastASlidingBoxStops) {
+  struct Row {
+    float friction;
+    float lowSpeed, highSpeed;
+  };
+  const Row rows[] = {{0.5f, 2.0f, 3.1f}, {0.0f, 4.9f, 5.01f}, {-1.0f, 4.9f, 5.01f}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.friction);
+    World w;
+    Ground(w);
+    GameObject& box = w.Create("Box");
+    box.transform().SetPosition({0, 0.5f, 0});
+    box.AddComponent<BoxCollider>();
+    auto& rb = box.AddComponent<Rigidbody>();
+    if (row.friction != 0.5f) rb.SetFriction(row.friction);
+    EXPECT_EQ(rb.friction(), std::max(row.friction, 0.0f));
+    StepPhysics(w, 10);  // settle first
+    rb.SetVelocity({5, 0, 0});
+    StepPhysics(w, 50);
+    EXPECT_GE(rb.velocity().x, row.lowSpeed);
+    EXPECT_LE(rb.velocity().x, row.highSpeed);
+  }
+}
+
 }  // namespace
