@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -65,6 +66,16 @@ bool IsDamage(int rc) {
   }
 }
 
+// SQLite's message for the last failure; an I/O error also says what the system said ("disk I/O
+// error" alone does not tell a full disk from a failing one).
+std::string ErrorText(sqlite3* db) {
+  std::string text = sqlite3_errmsg(db);
+  const int system = sqlite3_system_errno(db);
+  if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_IOERR && system != 0)
+    text += std::string(": ") + std::strerror(system);
+  return text;
+}
+
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 int Prepare(sqlite3* db, const char* sql, sqlite3_stmt** stmt) {
@@ -112,6 +123,31 @@ std::string FileUri(const std::string& path, const char* query) {
 
 // Why the kv table cannot take this store's writes, or empty when it can. A looser table (no NOT
 // NULL, a rowid) is fine; an extra required column or a trigger would fail every save.
+// SQLite's type affinity of a declared column type, by its rules on the type's name.
+enum class Affinity { Integer, Text, Blob, Real, Numeric };
+Affinity AffinityOf(std::string declared) {
+  for (char& c : declared) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  auto has = [&](const char* part) { return declared.find(part) != std::string::npos; };
+  if (has("INT")) return Affinity::Integer;
+  if (has("CHAR") || has("CLOB") || has("TEXT")) return Affinity::Text;
+  if (declared.empty() || has("BLOB")) return Affinity::Blob;
+  if (has("REAL") || has("FLOA") || has("DOUB")) return Affinity::Real;
+  return Affinity::Numeric;
+}
+
+// Whether a column of this affinity gives back what this store writes into column `index`
+// (key, type, ivalue, fvalue, svalue): a text key in an integer column, or an integer in a text
+// column, is converted on the way in and no longer reads as the value that was saved.
+bool KeepsWhatIsWritten(std::size_t index, Affinity affinity) {
+  switch (index) {
+    case 0:
+    case 4: return affinity == Affinity::Text || affinity == Affinity::Blob;
+    case 3: return affinity != Affinity::Text;
+    default:
+      return affinity == Affinity::Integer || affinity == Affinity::Numeric || affinity == Affinity::Blob;
+  }
+}
+
 std::string SchemaMismatch(sqlite3* db) {
   static constexpr const char* kColumns[] = {"key", "type", "ivalue", "fvalue", "svalue"};
   sqlite3_stmt* info = nullptr;
@@ -122,12 +158,18 @@ std::string SchemaMismatch(sqlite3* db) {
   while (problem.empty() && sqlite3_step(info) == SQLITE_ROW) {
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info, 1));
     const std::string column = name ? name : "";
+    const auto* declaredText = reinterpret_cast<const char*>(sqlite3_column_text(info, 2));
+    const std::string declared = declaredText ? declaredText : "";
     const bool notNull = sqlite3_column_int(info, 3) != 0;
     const auto known = std::find(std::begin(kColumns), std::end(kColumns), column);
+    const auto index = static_cast<std::size_t>(known - std::begin(kColumns));
     if (known == std::end(kColumns)) {
       problem = "the table has a column '" + Printable(column) + "' this store does not write";
-    } else if (notNull && known - std::begin(kColumns) >= 2) {
+    } else if (notNull && index >= 2) {
       problem = "the table's column '" + column + "' refuses empty values";
+    } else if (!KeepsWhatIsWritten(index, AffinityOf(declared))) {
+      problem = "the table's column '" + column + "' is of type " +
+                Printable(declared.empty() ? "none" : declared) + ", which changes the values saved in it";
     } else {
       ++found;
     }
@@ -147,6 +189,26 @@ std::string SchemaMismatch(sqlite3* db) {
   }
   sqlite3_finalize(triggers);
   return problem;
+}
+
+// The names of the file's tables when it has some but none of this store's: then it is another
+// program's database, and writing progress into it would change that program's file. `ours`:
+// the file has this store's table.
+std::string ForeignTables(sqlite3* db, bool& ours) {
+  sqlite3_stmt* tables = nullptr;
+  if (sqlite3_prepare_v2(
+          db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'",
+          -1, &tables, nullptr) != SQLITE_OK)
+    return {};
+  std::string names;
+  while (sqlite3_step(tables) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(tables, 0));
+    const std::string name = text ? text : "";
+    if (name == "kv") ours = true;
+    names += (names.empty() ? "'" : ", '") + name + "'";
+  }
+  sqlite3_finalize(tables);
+  return ours ? std::string() : names;
 }
 
 }  // namespace
@@ -182,7 +244,12 @@ KeyValueStore::KeyValueStore(std::string path) : m_path(std::move(path)) {
     Log::Warning("Saved store " + m_path + " is an empty file (0 bytes); starting a fresh store in it");
 
   std::string reason;
-  const OpenResult first = TryOpen(reason);
+  std::error_code ec;
+  // SQLite cannot open a directory and says only that; a directory named like the file is moved
+  // aside like a damaged one, so that the session's progress can be saved.
+  const bool directory = std::filesystem::is_directory(std::filesystem::symlink_status(m_path, ec));
+  if (directory) reason = "a directory stands in its place";
+  const OpenResult first = directory ? OpenResult::Damaged : TryOpen(reason);
   if (first == OpenResult::Ok) return;
   if (first == OpenResult::Unusable) {
     Close();
@@ -268,6 +335,14 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+
+std::vector<std::string> KeyValueStore::KeysStartingWith(std::string_view prefix) const {
+  std::vector<std::string> keys;
+  for (const auto& [key, entry] : m_values)
+    if (key.starts_with(prefix)) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
 
 KeyValueStore::Entry& KeyValueStore::Slot(std::string_view key, bool& created) {
   auto it = m_values.find(key);
@@ -381,7 +456,7 @@ int KeyValueStore::Commit(std::string& reason) {
   Database& d = *m_db;
   auto fail = [&](int rc) {
     // SQLite's own message names the constraint or the system error; the code's text does not.
-    reason = sqlite3_errmsg(d.db);
+    reason = ErrorText(d.db);
     if (!sqlite3_get_autocommit(d.db)) Run(d.rollback);
     return rc;
   };
@@ -421,7 +496,7 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string& reason) {
   m_db = std::make_unique<Database>();
   Database& d = *m_db;
   auto fail = [&](int rc) {
-    reason = d.db ? sqlite3_errmsg(d.db) : sqlite3_errstr(rc);
+    reason = d.db ? ErrorText(d.db) : sqlite3_errstr(rc);
     return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
   };
 
@@ -433,9 +508,6 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string& reason) {
     return OpenResult::Unusable;
   }
   sqlite3_busy_timeout(d.db, kBusyTimeoutMs);
-  // WAL with NORMAL sync: a commit survives the process dying; only power loss can cost the last one.
-  if ((rc = Exec(d.db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
-  if ((rc = Exec(d.db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
 
   sqlite3_stmt* check = nullptr;
   if ((rc = sqlite3_prepare_v2(d.db, "PRAGMA quick_check(1)", -1, &check, nullptr)) != SQLITE_OK)
@@ -453,11 +525,22 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string& reason) {
     return OpenResult::Damaged;
   }
 
-  if ((rc = Exec(d.db, kSchema)) != SQLITE_OK) return fail(rc);
-  if (std::string mismatch = SchemaMismatch(d.db); !mismatch.empty()) {
+  // A file that is not this store's is judged before anything is written to it, so that it is
+  // moved aside exactly as it was (switching it to WAL would rewrite its header).
+  bool ours = false;
+  if (std::string foreign = ForeignTables(d.db, ours); !foreign.empty()) {
+    reason = "it holds another program's tables (" + Printable(foreign, kMaxVerdictInLog) +
+             "), not saved progress";
+    return OpenResult::Damaged;
+  }
+  if (std::string mismatch = ours ? SchemaMismatch(d.db) : std::string(); !mismatch.empty()) {
     reason = Printable(mismatch, kMaxVerdictInLog);
     return OpenResult::Damaged;
   }
+  // WAL with NORMAL sync: a commit survives the process dying; only power loss can cost the last one.
+  if ((rc = Exec(d.db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
+  if ((rc = Exec(d.db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+  if ((rc = Exec(d.db, kSchema)) != SQLITE_OK) return fail(rc);
   if ((rc = Prepare(d.db, "BEGIN IMMEDIATE", &d.begin)) != SQLITE_OK) return fail(rc);
   if ((rc = Prepare(d.db, "COMMIT", &d.commit)) != SQLITE_OK) return fail(rc);
   if ((rc = Prepare(d.db, "ROLLBACK", &d.rollback)) != SQLITE_OK) return fail(rc);
@@ -481,7 +564,7 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string& reason) {
     }
     if (type == 2) sqlite3_bind_text(d.upsert, 5, "", 0, SQLITE_STATIC);
     if ((rc = Run(d.upsert)) != SQLITE_DONE) {
-      reason = sqlite3_errmsg(d.db);
+      reason = ErrorText(d.db);
       Run(d.rollback);
       return (rc & 0xff) == SQLITE_CONSTRAINT ? OpenResult::Damaged : OpenResult::Unusable;
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace engine {
 
@@ -40,6 +41,8 @@ class KeyValueStore {
 
   /// True for a key of any type.
   bool HasKey(std::string_view key) const;
+  /// The keys of any type that begin with `prefix`, sorted.
+  std::vector<std::string> KeysStartingWith(std::string_view prefix) const;
   void DeleteKey(std::string_view key);
   void DeleteAll();
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/KeyValueStore.h"
 
@@ -30,6 +31,9 @@ class Store {
   static void SetFloat(std::string_view key, float value) { Current().SetFloat(key, value); }
   static void SetString(std::string_view key, std::string_view value) { Current().SetString(key, value); }
   static bool HasKey(std::string_view key) { return Current().HasKey(key); }
+  static std::vector<std::string> KeysStartingWith(std::string_view prefix) {
+    return Current().KeysStartingWith(prefix);
+  }
   static void DeleteKey(std::string_view key) { Current().DeleteKey(key); }
   static void DeleteAll() { Current().DeleteAll(); }
   static void Save() { Current().Save(); }
