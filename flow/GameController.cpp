@@ -12,6 +12,7 @@
 #include "framework/AudioController.h"
 #include "framework/GameNames.h"
 #include "gameplay/BikeCheckPointsManager.h"
+#include "gameplay/SavedProgress.h"
 
 namespace Vesk {
 
@@ -140,7 +141,7 @@ void GameController::ShowlevelComplete() {
   if (m_leaving || IsDecided()) return;
   m_outcome = Outcome::Won;
   SetActivePanel(false, false, false, true, false, false);
-  engine::Store::SetInt(Keys::TotalCash, engine::Store::GetInt(Keys::TotalCash) + kLevelReward);
+  SavedProgress::AddCash(kLevelReward);
   LevelProgress::UnlockNextLevel();
   SetShown(NextButton, !LevelProgress::IsLastLevel(LevelProgress::CurrentLevel()));
   TimeScale(zeroTime);

@@ -12,6 +12,7 @@
 #include "flow/LevelProgress.h"
 #include "framework/GameNames.h"
 #include "frontend/StoreManager.h"
+#include "gameplay/SavedProgress.h"
 
 namespace Vesk {
 
@@ -50,6 +51,7 @@ void MenuManager::Awake() {
   LevelProgress::WriteDefaults();
   const StoreManager* store = FindStore(*this);
   StoreManager::WriteDefaults(store ? static_cast<int>(store->StoreElements.size()) : 0);
+  if (store) SavedProgress::CheckVehicleLocks(static_cast<int>(store->StoreElements.size()));
 }
 
 void MenuManager::Start() {

@@ -64,7 +64,7 @@ void StoreManager::WriteDefaults(int vehicleCount) {
 }
 
 void StoreManager::Start() {
-  _TotalCash = static_cast<float>(engine::Store::GetInt(Keys::TotalCash));
+  _TotalCash = static_cast<float>(SavedProgress::TotalCash());
   ShowCash();
   Index = SavedProgress::SelectedPlayer(static_cast<int>(StoreElements.size()));
   OldIndex = 0;

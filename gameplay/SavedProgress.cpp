@@ -1,5 +1,7 @@
 #include "gameplay/SavedProgress.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,28 @@ int SavedProgress::UnlockLevel() { return ReadClamped(Keys::UnlockLevel, 1, kLev
 int SavedProgress::SelectedPlayer(int vehicleCount) {
   if (vehicleCount < 1) return 0;
   return ReadClamped(Keys::SelectedPlayer, 0, vehicleCount - 1, 0);
+}
+
+int SavedProgress::TotalCash() { return ReadClamped(Keys::TotalCash, 0, std::numeric_limits<int>::max(), 0); }
+
+int SavedProgress::AddCash(int amount) {
+  const long long sum = static_cast<long long>(TotalCash()) + amount;
+  const int balance = static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max()));
+  engine::Store::SetInt(Keys::TotalCash, balance);
+  return balance;
+}
+
+void SavedProgress::CheckVehicleLocks(int vehicleCount) {
+  for (const std::string& key : engine::Store::KeysStartingWith(Keys::PlayerLockPrefix)) {
+    const std::string_view index = std::string_view(key).substr(Keys::PlayerLockPrefix.size());
+    int vehicle = -1;
+    const bool decimal = !index.empty() && index.size() <= 9 && (index.size() == 1 || index[0] != '0') &&
+                         std::all_of(index.begin(), index.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (decimal) vehicle = std::stoi(std::string(index));
+    if (vehicle >= 0 && vehicle < vehicleCount) continue;
+    engine::Log::Warning("Saved \"" + key + "\" names no vehicle (the store has " +
+                         std::to_string(vehicleCount) + "); ignored");
+  }
 }
 
 }  // namespace Vesk

@@ -19,6 +19,14 @@ class SavedProgress {
   /// "SelectedPlayer" in 0..vehicleCount - 1; 0 when the key is missing. With no vehicles
   /// (vehicleCount < 1) the answer is 0 and the save is left alone: there is nothing to index.
   static int SelectedPlayer(int vehicleCount);
+  /// "TotalCash", never below 0; 0 when the key is missing.
+  static int TotalCash();
+  /// Adds `amount` to "TotalCash" and returns the new balance, kept within 0..INT_MAX: a balance
+  /// at the top stays there instead of wrapping to a debt.
+  static int AddCash(int amount);
+  /// One warning for each saved "PlayerLock" key that names none of the `vehicleCount` vehicles
+  /// ("PlayerLock9", "PlayerLock-1", "PlayerLock01"). Nothing reads those keys; they are kept.
+  static void CheckVehicleLocks(int vehicleCount);
 };
 
 }  // namespace Vesk

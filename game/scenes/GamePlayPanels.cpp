@@ -18,6 +18,7 @@
 #include "game/ui/FocusNavigator.h"
 #include "game/ui/Theme.h"
 #include "gameplay/BikeCheckPointsManager.h"
+#include "gameplay/SavedProgress.h"
 #include "presentation/GAListener.h"
 
 namespace Vesk {
@@ -48,7 +49,7 @@ class CoinsLine final : public engine::Behaviour {
   void LateUpdate() override {
     const engine::GameObject* shown = panel.get();
     if (!shown || !shown->activeInHierarchy()) return;
-    const int cash = engine::Store::GetInt(Keys::TotalCash);
+    const int cash = SavedProgress::TotalCash();
     if (cash == m_shown) return;
     m_shown = cash;
     if (engine::Text* t = total.get()) t->text = "Total " + std::to_string(cash) + " coins";

@@ -19,6 +19,7 @@
 #include "framework/GameNames.h"
 #include "frontend/MenuManager.h"
 #include "game/ui/Theme.h"
+#include "gameplay/SavedProgress.h"
 
 namespace Vesk {
 
@@ -71,7 +72,7 @@ void KeepWidthInView::LateUpdate() {
 }
 
 void CoinsLabel::Update() {
-  const int coins = engine::Store::GetInt(Keys::TotalCash);
+  const int coins = SavedProgress::TotalCash();
   if (coins == m_shown) return;
   m_shown = coins;
   if (engine::Text* t = text.get()) t->text = std::to_string(coins);

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,8 +23,11 @@ struct ProcessResult {
 
 /// Runs `program` with `args` and the current environment changed by `env` ("NAME=value" sets,
 /// a bare "NAME" removes), with its output collected in `outputFile`. Waits for it to end.
+/// `inChild`, when set, runs in the new process just before the program starts (to drop to
+/// another user, say); it returns false to give up with exit code 127.
 inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                                const std::vector<std::string>& env, const std::string& outputFile) {
+                                const std::vector<std::string>& env, const std::string& outputFile,
+                                const std::function<bool()>& inChild = {}) {
   std::vector<std::string> envStrings;
   for (char** e = environ; *e; ++e) {
     const std::string entry(*e);
@@ -43,16 +48,35 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
   for (std::string& s : argStrings) argv.push_back(s.data());
   argv.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   ProcessResult result;
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    result.output = "posix_spawn failed";
+  if (inChild) {
+    const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0) {
+      result.output = "cannot open " + outputFile;
+      return result;
+    }
+    std::fflush(nullptr);
+    pid = fork();
+    if (pid == 0) {
+      dup2(out, 1);
+      dup2(out, 2);
+      close(out);
+      if (inChild()) execve(program.c_str(), argv.data(), envp.data());
+      _exit(127);
+    }
+    close(out);
+  } else {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) pid = -1;
+  }
+  if (pid < 0) {
+    result.output = "cannot start " + program;
     return result;
   }
   int status = 0;
