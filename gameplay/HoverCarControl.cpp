@@ -72,11 +72,15 @@ void HoverCarControl::FixedUpdate() {
     const engine::Transform& point = go->transform();
     const std::optional<engine::RaycastHit> hit = CastHoverRay(point);
     const std::optional<float> distance = hit ? std::optional<float>(hit->distance) : std::nullopt;
-    const engine::Vector3 force = HoverForce(point, distance);
+    engine::Vector3 force = HoverForce(point, distance);
     if (PushesThroughCentre(distance)) {
       body->AddForce(force);
       continue;
     }
+    // The cushion stiffens as the point sinks into it: a fall from height is caught before the
+    // hull meets the ground, and a rocking bike settles sooner. It never pulls a rising point.
+    const float sink = -body->GetPointVelocity(point.position()).y;
+    if (sink > 0.0f) force.y += m_hoverDamping * sink;
     body->AddForceAtPosition(force, point.position());
     lift += force.y;
     // A grazed wall face is no slope to drive up.

@@ -102,6 +102,7 @@ engine::GameObject& BuildBike(const BikeSettings& s, engine::Vector3 position, e
   hover.m_deadZone = s.deadZone;
   hover.m_hoverForce = s.hoverForce;
   hover.m_StabilizedHoverHeight = s.hoverHeight;
+  hover.m_hoverDamping = s.hoverDamping;
   hover.HoverPointsGameObjects = points;
   hover.m_forwardAcl = s.forwardAcl;
   hover.m_backwardAcl = s.backwardAcl;

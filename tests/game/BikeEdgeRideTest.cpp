@@ -172,7 +172,8 @@ TEST(BikeEdges, HalfOverABlockEdgeItSlidesOffAndLevels) {
     SCOPED_TRACE(e.name);
     EdgeRide r(e);
     const Figures f = Ride(r, e);
-    EXPECT_LT(f.levelFrom, 3.0f);
+    EXPECT_GE(f.levelFrom, 0.0f);
+    EXPECT_LT(f.levelFrom, 2.0f);
     EXPECT_GT(r.bike->transform().position().x, 0.5f);
     EXPECT_NEAR(r.bike->transform().position().y, kRest, 0.2f);
   }

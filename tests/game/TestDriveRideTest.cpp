@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "framework/GameNames.h"
 #include "game/scenes/TestDriveScene.h"
+#include "game/vehicles/BikeBuilder.h"
 #include "gameplay/BikeRecovery.h"
 #include "gameplay/ControlSwitcher.h"
 #include "gameplay/GameplayFixture.h"
@@ -63,6 +64,15 @@ struct RideScene {
   }
   Transform& Bike() const { return hover->transform(); }
   float Tilt() const { return std::acos(std::clamp(Bike().up().y, -1.0f, 1.0f)) * Mathf::kRad2Deg; }
+  // Metres above y = 0 of the hull's lowest corner.
+  float LowestHullCorner() const {
+    const Vector3 hull = Vesk::BikeSettings{}.bodySize;
+    float lowest = 1e9f;
+    for (int i = 0; i < 8; ++i)
+      lowest = std::min(lowest, Bike().TransformPoint({(i & 1 ? 0.5f : -0.5f) * hull.x, i & 2 ? hull.y : 0.0f,
+                                                       (i & 4 ? 0.5f : -0.5f) * hull.z}).y);
+    return lowest;
+  }
   float Heading() const { return std::atan2(Bike().forward().x, Bike().forward().z) * Mathf::kRad2Deg; }
 
   void Place(Vector3 at, float heading) {
@@ -241,6 +251,7 @@ TEST(Ride, FlightBackToHoverLandsUprightOnTheGroundAndFromTheAir) {
     RideScene r;  // a fresh scene each: the engine force carries over from one flight to the next
     r.Place({0.0f, 1.4f, -40.0f}, 0.0f);
     float highest = 0.0f;
+    float lowest = 1e9f;  // of the hull, after the last K
     for (const FlightStep& step : l.steps) {
       if (step.pressK) r.w.input().Press(KeyCode::K);
       for (KeyCode k : step.held) r.w.input().Hold(k);
@@ -249,12 +260,17 @@ TEST(Ride, FlightBackToHoverLandsUprightOnTheGroundAndFromTheAir) {
         StepPhysics(r.w);
         r.Sample();
         highest = std::max(highest, r.Bike().position().y);
+        if (&step == &l.steps.back()) lowest = std::min(lowest, r.LowestHullCorner());
       }
       for (KeyCode k : step.held) r.w.input().Release(k);
     }
-    std::printf("[ride] %-36s highest %5.1f m, max tilt after the last K %5.2f deg, landed at %.2f m, %.2f deg\n",
-                l.name, highest, r.fig.maxTilt, r.Bike().position().y, r.Tilt());
+    std::printf("[ride] %-36s highest %5.1f m, max tilt after the last K %5.2f deg, lowest %.2f m, landed at %.2f m, "
+                "%.2f deg\n",
+                l.name, highest, r.fig.maxTilt, lowest, r.Bike().position().y, r.Tilt());
     EXPECT_GE(highest, l.minHeight);
+    if (l.minHeight > 0.0f) {
+      EXPECT_GT(lowest, 0.5f) << "the cushion let the hull down to the ground";
+    }
     EXPECT_TRUE(r.switcher->isHoverBikeController);
     EXPECT_TRUE(r.hover->enabled());
     EXPECT_FALSE(r.heli->enabled());
