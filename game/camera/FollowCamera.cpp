@@ -16,6 +16,9 @@ namespace {
 
 // Below this much horizontal nose (pointing almost straight up or down) the heading is kept.
 constexpr float kMinFlatNose = 0.1f;
+// A boom raised past a wall: tried in this many steps up to this elevation (radians, 80 degrees).
+constexpr int kRaiseSteps = 3;
+constexpr float kHighestBoom = 1.396f;
 
 float CatchUp(float rate, float dt) { return 1.0f - engine::Mathf::Exp(-rate * dt); }
 
@@ -51,12 +54,30 @@ void FollowCamera::Place(const engine::Transform& t, float dt, bool snap) {
   // The boom runs from the target's origin, which lies on or in its own collider: the sweep
   // passes out of what it starts in, so the target never blocks its own camera.
   const Vector3 anchor = t.position();
-  const Vector3 boom = behind * distance + Vector3::Up() * height;
-  const float full = boom.magnitude();
-  const Vector3 along = boom / full;
-  float allowed = full;
-  if (auto hit = engine::Physics::SphereCast(anchor, collisionRadius, along, full, collisionMask))
-    allowed = hit->distance;
+  const float full = std::sqrt(distance * distance + height * height);
+  const float level = std::atan2(height, distance);
+  const auto sweep = [&](float elevation) {
+    const Vector3 along = behind * std::cos(elevation) + Vector3::Up() * std::sin(elevation);
+    auto hit = engine::Physics::SphereCast(anchor, collisionRadius, along, full, collisionMask);
+    return hit ? hit->distance : full;
+  };
+  // A wall close behind: swing the boom up over the target until it is long enough to show the
+  // whole target, rather than pull in to a close-up of its tail.
+  float wanted = level;
+  float room = sweep(level);
+  for (int i = 1; room < minDistance && i <= kRaiseSteps; ++i) {
+    const float elevation = level + (kHighestBoom - level) * static_cast<float>(i) / kRaiseSteps;
+    const float r = sweep(elevation);
+    if (r > room) {
+      room = r;
+      wanted = elevation;
+    }
+  }
+  // Eased both ways (quicker up); the eased boom is swept again where it lies in between.
+  const float rate = wanted > m_elevation ? raiseDamping : pullOutDamping;
+  m_elevation = snap || m_elevation < 0.0f ? wanted : engine::Mathf::Lerp(m_elevation, wanted, CatchUp(rate, dt));
+  const float allowed = m_elevation == wanted ? room : sweep(m_elevation);
+  const Vector3 along = behind * std::cos(m_elevation) + Vector3::Up() * std::sin(m_elevation);
   m_boom = snap || m_boom < 0.0f || allowed < m_boom ? allowed
                                                      : engine::Mathf::Lerp(m_boom, allowed, CatchUp(pullOutDamping, dt));
   const Vector3 position = anchor + along * m_boom;

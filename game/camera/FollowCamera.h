@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/LayerMask.h"
 
@@ -31,13 +32,18 @@ class FollowCamera : public engine::Behaviour {
   float leadTime = 0.12f;
   float maxLead = 2.0f;
   /// Rates (per second) of the exponential catch-up of the heading, the lead, and the way back
-  /// out after a wall pulled the camera in (pulling in is immediate).
+  /// out after a wall pulled the camera in (pulling in is immediate) or raised it.
   float headingDamping = 5.0f;
   float leadDamping = 4.0f;
   float pullOutDamping = 3.0f;
+  /// Rate of the swing up over a wall behind the target (back down at `pullOutDamping`).
+  float raiseDamping = 8.0f;
   /// Radius of the swept sphere: the camera stays this far from walls, enough to keep the corners
   /// of the near plane out of them.
   float collisionRadius = 0.45f;
+  /// Metres of boom the camera keeps to see the whole target: a wall nearer than this behind
+  /// it raises the boom over the target instead of pulling it in.
+  float minDistance = 4.0f;
   /// What the camera is kept out of. People are short enough to look over.
   int collisionMask = ~engine::LayerMask::GetMask("Characters");
 
@@ -47,6 +53,8 @@ class FollowCamera : public engine::Behaviour {
 
   /// Metres from the target to the camera allowed by walls now; the full boom when nothing is near.
   float boomLength() const { return m_boom; }
+  /// Degrees of the boom above the horizontal: raised over a wall behind the target.
+  float boomElevation() const { return m_elevation * engine::Mathf::kRad2Deg; }
 
  private:
   void Place(const engine::Transform& t, float dt, bool snap);
@@ -56,6 +64,7 @@ class FollowCamera : public engine::Behaviour {
   float m_yaw = 0.0f;
   engine::Vector3 m_lead;
   float m_boom = -1.0f;
+  float m_elevation = -1.0f;  // radians
 };
 
 }  // namespace Vesk

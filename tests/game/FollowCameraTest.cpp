@@ -39,6 +39,7 @@ struct Shot {
   Vector3 at;
   float heading;
   std::vector<Stretch> stretches;
+  float shortestBoom = 0.0f;  // metres the camera keeps at least
 };
 
 struct Figures {
@@ -47,6 +48,7 @@ struct Figures {
   int blocked = 0;
   float maxRoll = 0.0f;  // degrees
   float minBoom = 1e9f;
+  float maxElevation = 0.0f;  // degrees
   float highest = 0.0f;
   float fastestDown = 0.0f;
   float fastestUp = 0.0f;
@@ -83,13 +85,13 @@ struct CameraScene {
     StepPhysics(w, kStepsPerSecond);
   }
 
-  // The hull's middle, and both its ends unless a wall pulled the camera in, must be on screen
-  // with a clear line to the middle; the camera itself is never inside anything.
+  // The hull's middle, and both its ends unless walls left less than the camera's shortest boom,
+  // must be on screen with a clear line to the middle; the camera itself is never inside anything.
   void Check(Figures& f) {
     ++f.frames;
     const Transform& cam = camera->transform();
     const Vector3 middle = bike->position() + bike->up() * 0.3f;
-    const bool pulledIn = follow->boomLength() < 7.0f;
+    const bool pulledIn = follow->boomLength() < follow->minDistance;
     bool inView = true;
     for (Vector3 p : {middle, middle + bike->forward() * 1.1f, middle - bike->forward() * 1.1f}) {
       const Vector3 v = camera->WorldToViewportPoint(p);
@@ -112,6 +114,7 @@ struct CameraScene {
     f.blocked += !clear;
     f.maxRoll = std::max(f.maxRoll, std::abs(std::asin(std::clamp(cam.right().y, -1.0f, 1.0f))) * Mathf::kRad2Deg);
     f.minBoom = std::min(f.minBoom, follow->boomLength());
+    f.maxElevation = std::max(f.maxElevation, follow->boomElevation());
     f.highest = std::max(f.highest, bike->position().y);
     f.fastestDown = std::max(f.fastestDown, -body->velocity().y);
     f.fastestUp = std::max(f.fastestUp, body->velocity().y);
@@ -139,8 +142,8 @@ TEST(FollowCamera, KeepsTheBikeInViewAndInSightThroughClimbsDivesFallsAndPastWal
   const Shot table[] = {
       {"full throttle down the road between the buildings", {0.0f, 1.4f, 20.0f}, 0.0f, {{7.0f, {K::W}}}},
       {"full lock turns beside a building", {-9.0f, 1.4f, 76.0f}, 0.0f, {{6.0f, {K::W, K::A}}, {4.0f, {K::W, K::D}}}},
-      // The boom would pass into the building behind the bike.
-      {"backed up against a building", {0.0f, 1.4f, 182.0f}, 0.0f, {{2.0f, {}}, {1.5f, {K::S}}, {2.0f, {K::W}}}},
+      // The boom would pass into the building behind the bike: it swings up over the bike.
+      {"backed up against a building", {0.0f, 1.4f, 182.0f}, 0.0f, {{2.0f, {}}, {1.5f, {K::S}}, {2.0f, {K::W}}}, 3.0f},
       {"fast climb", {0.0f, 1.4f, -40.0f}, 0.0f, {{2.5f, {K::Space}, true}, {5.0f, {}}}},
       {"climb, then dive nose down", {0.0f, 1.4f, -60.0f}, 0.0f,
        {{1.0f, {K::Space}, true}, {4.0f, {K::W}}, {2.0f, {K::C}}, {4.0f, {K::W, K::C}}}},
@@ -153,8 +156,9 @@ TEST(FollowCamera, KeepsTheBikeInViewAndInSightThroughClimbsDivesFallsAndPastWal
     CameraScene c;  // each shot from a fresh scene: flights bank engine force
     Figures f = c.Ride(s);
     std::printf("[camera] %-50s %4d frames, highest %5.1f m, up %4.1f m/s, down %4.1f m/s, shortest boom %.2f m, "
-                "max roll %.4f deg\n",
-                s.name, f.frames, f.highest, f.fastestUp, f.fastestDown, f.minBoom, f.maxRoll);
+                "boom raised to %.0f deg, max roll %.4f deg\n",
+                s.name, f.frames, f.highest, f.fastestUp, f.fastestDown, f.minBoom, f.maxElevation, f.maxRoll);
+    EXPECT_GE(f.minBoom, s.shortestBoom);
     EXPECT_EQ(f.outOfView, 0) << f.firstFault;
     EXPECT_EQ(f.blocked, 0) << f.firstFault;
     EXPECT_LT(f.maxRoll, 0.01f);
