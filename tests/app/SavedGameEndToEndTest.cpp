@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -112,10 +113,22 @@ void RawExec(const std::string& path, const std::string& sql) {
   ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
-int CountLines(const std::string& text, const std::string& part) {
+// Lines holding `pattern`, where a '*' stands for any text.
+int CountLines(const std::string& text, const std::string& pattern) {
   std::istringstream in(text);
   int n = 0;
-  for (std::string line; std::getline(in, line);) n += line.find(part) != std::string::npos;
+  for (std::string line; std::getline(in, line);) {
+    std::size_t at = 0;
+    bool found = true;
+    for (std::size_t from = 0; found && from <= pattern.size();) {
+      const std::size_t star = std::min(pattern.find('*', from), pattern.size());
+      at = line.find(pattern.substr(from, star - from), at);
+      found = at != std::string::npos;
+      at += star - from;
+      from = star + 1;
+    }
+    n += found;
+  }
   return n;
 }
 
@@ -178,7 +191,8 @@ struct Trouble {
 
 enum class Session { Fresh, Returning };
 enum class OnDisk {
-  MovedAside,  // the old file is moved aside byte for byte; a fresh one holds the won level
+  MovedAside,  // the old file is moved aside byte for byte; a fresh one holds the won level (and
+               // for a returning player, what was readable in the old one)
   Reused,      // the file itself holds the won level
   Untouched,   // byte for byte as it was; after the trouble goes, the next session saves again
   PlayedOn,    // the returning player's session saved into it
@@ -309,6 +323,22 @@ const DamageCase kDamageCases[] = {
        return Trouble{};
      },
      Session::Fresh, "is damaged (database disk image is malformed); moved it to ", OnDisk::MovedAside},
+    // The page holding the end of a long text is gone; the rows before it are read.
+    {"TruncatedAfterTheProgress",
+     [](SavedGame& g) {
+       {
+         LogCapture quiet;
+         KeyValueStore store(g.Db());
+         SeedReturningPlayer(store);
+         store.SetString("~Notes", std::string(20000, 'n'));  // the last key in the table's order
+       }
+       CutInHalf(g.Db());
+       return Trouble{};
+     },
+     Session::Returning,
+     "is damaged (database disk image is malformed); moved it to * and started a fresh one with the 14 saved "
+     "keys still readable in it",
+     OnDisk::MovedAside},
     {"JournalCutShort", JournalCutShort, Session::Returning, "", OnDisk::PlayedOn},
     {"EmptyFile",
      [](SavedGame& g) {
@@ -426,8 +456,9 @@ TEST_P(DamagedSaveGame, SaysWhatHappenedKeepsTheFileAndPlaysToAWonLevel) {
     }
     case OnDisk::Reused: {
       KeyValueStore saved(game.Db());
-      EXPECT_EQ(saved.GetInt("TotalCash"), 1100);
-      EXPECT_EQ(saved.GetInt("UnlockLevel"), 2);
+      const bool fresh = c.session == Session::Fresh;
+      EXPECT_EQ(saved.GetInt("TotalCash"), fresh ? 1100 : 5321);
+      EXPECT_EQ(saved.GetInt("UnlockLevel"), fresh ? 2 : 5);
       break;
     }
     case OnDisk::Untouched: {

@@ -288,8 +288,11 @@ KeyValueStore::KeyValueStore(std::string path) : m_path(std::move(path)) {
                " but cannot start a fresh one (" + freshReason + "); progress is kept in memory only");
     return;
   }
+  // What the damaged file still gives up comes along; the file itself stays as it was.
+  const std::size_t carried = CarryOver(movedTo);
   Log::Error("Saved store " + m_path + " is damaged (" + reason + "); moved it to " + movedTo +
-             " and started a fresh one");
+             " and started a fresh one" +
+             (carried > 0 ? " with the " + Plural(carried, "saved key") + " still readable in it" : ""));
 }
 
 KeyValueStore::~KeyValueStore() {
@@ -606,16 +609,26 @@ bool KeyValueStore::OpenReadOnly(std::string& reason) {
 }
 
 int KeyValueStore::Load(std::string& reason) {
+  std::size_t skipped = 0;
+  std::string firstSkip;
+  const int rc = ReadRows(*m_db, m_values, false, skipped, firstSkip, reason);
+  if (rc == SQLITE_OK && skipped > 0) {
+    Log::Warning("Saved store " + m_path + ": skipped " + std::to_string(skipped) + " unreadable row" +
+                 (skipped == 1 ? "" : "s") + " (first: " + firstSkip + "); the rest loaded");
+  }
+  return rc;
+}
+
+int KeyValueStore::ReadRows(Database& d, Map& into, bool keepPartial, std::size_t& skipped,
+                            std::string& firstSkip, std::string& reason) {
   sqlite3_stmt* select = nullptr;
-  sqlite3* db = m_db->db;
+  sqlite3* db = d.db;
   int rc = sqlite3_prepare_v2(db, "SELECT key, type, ivalue, fvalue, svalue FROM kv", -1, &select, nullptr);
   if (rc != SQLITE_OK) {
     reason = sqlite3_errmsg(db);
     return rc;
   }
 
-  std::size_t skipped = 0;
-  std::string firstSkip;
   auto skip = [&](std::string why) {
     if (skipped++ == 0) firstSkip = std::move(why);
   };
@@ -626,6 +639,10 @@ int KeyValueStore::Load(std::string& reason) {
       continue;
     }
     const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    if (!keyText) {  // a damaged file can fail to give up a value it lists
+      skip("an unreadable key");
+      continue;
+    }
     const std::string_view key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
     const std::string shown = "key '" + Printable(key) + "'";
     if (sqlite3_column_type(select, 1) != SQLITE_INTEGER) {
@@ -667,26 +684,53 @@ int KeyValueStore::Load(std::string& reason) {
         continue;
       }
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 4));
+      if (!text) {
+        skip(shown + " has unreadable text");
+        continue;
+      }
       entry.type = ValueType::String;
       entry.stringValue.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(select, 4)));
     } else {
       skip(shown + " has unknown type " + std::to_string(type));
       continue;
     }
-    m_values.insert_or_assign(std::string(key), std::move(entry));
+    into.insert_or_assign(std::string(key), std::move(entry));
   }
-  if (rc != SQLITE_DONE) {
+  if (rc != SQLITE_DONE && !keepPartial) {
     reason = sqlite3_errmsg(db);
     sqlite3_finalize(select);
     return rc;
   }
   sqlite3_finalize(select);
-
-  if (skipped > 0) {
-    Log::Warning("Saved store " + m_path + ": skipped " + std::to_string(skipped) + " unreadable row" +
-                 (skipped == 1 ? "" : "s") + " (first: " + firstSkip + "); the rest loaded");
-  }
   return SQLITE_OK;
+}
+
+std::size_t KeyValueStore::CarryOver(const std::string& damaged) {
+  // Read as it lies, without writing to it; a file that cannot be opened gives nothing.
+  Map rows;
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    Database d;
+    const std::string uri = FileUri(damaged, query);
+    if (sqlite3_open_v2(uri.c_str(), &d.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+      continue;
+    // Lets SQLite read a file shorter than its header says (it refuses a truncated file otherwise).
+    Exec(d.db, "PRAGMA writable_schema=ON");
+    std::size_t skipped = 0;
+    std::string firstSkip;
+    std::string reason;
+    ReadRows(d, rows, true, skipped, firstSkip, reason);
+    if (!rows.empty()) break;
+  }
+  for (auto& [key, entry] : rows) {
+    if (m_values.contains(key)) continue;
+    Entry& slot = m_values.try_emplace(key, std::move(entry)).first->second;
+    slot.dirty = false;
+    MarkDirty(slot);
+  }
+  std::string reason;
+  if (!rows.empty()) CommitOrRecover(reason);  // a failure is retried by the next flush
+  return rows.size();
 }
 
 void KeyValueStore::Close() { m_db.reset(); }

@@ -101,6 +101,13 @@ class KeyValueStore {
   /// Loads the file without writing to it; false when it cannot be read either.
   bool OpenReadOnly(std::string& reason);
   int Load(std::string& reason);  // an SQLite result code
+  /// Reads the kv table of `d` into `into`; with `keepPartial`, a read that fails part way keeps
+  /// the rows read before the failure and counts as done.
+  static int ReadRows(Database& d, Map& into, bool keepPartial, std::size_t& skipped, std::string& firstSkip,
+                      std::string& reason);
+  /// The rows still readable in the damaged file moved to `damaged`, saved into this fresh store
+  /// (keys it already holds win); their number.
+  std::size_t CarryOver(const std::string& damaged);
   void Close();
   bool MoveAside(std::string& movedTo, std::string& reason) const;
   /// An SQLite result code; SQLITE_OK when every change reached the file.
