@@ -108,7 +108,8 @@ RideHud::Hint RideHud::Choose(float worldHeight) const {
 void RideHud::LateUpdate() {
   const bool touch = engine::Input::LastKind() != engine::InputKind::KeysOrPad;
   // Until the player used anything the pads stay: a phone has nothing else.
-  if (engine::GameObject* pads = touchPads.get(); pads && pads->activeSelf() != touch) pads->SetActive(touch);
+  engine::GameObject* pads = touchPads.get();
+  if (pads && pads->activeSelf() != touch) pads->SetActive(touch);
 
   Bind();
   engine::GameObject* b = m_bound;
@@ -118,17 +119,15 @@ void RideHud::LateUpdate() {
   char line[kReadoutCapacity];
 
   const int mode = !b ? kNoBike : flying ? kFlight : hover && hover->enabled() ? kGround : kWaiting;
-  if (mode != m_shownMode) {
-    m_shownMode = mode;
-    Write(modeText, kModeWords[mode]);
-    if (auto* g = engineGauge.get()) g->SetActive(mode == kFlight);
-    const float height = mode == kFlight ? gaugeReadoutHeight : readoutHeight;
-    if (auto* r = readouts.get()) {
-      r->sizeDelta.y = height;
-      // The hint sits just above the readouts, whichever height they have.
-      auto* hint = hintPanel.get() ? hintPanel->GetComponent<engine::RectTransform>() : nullptr;
-      if (hint) hint->anchoredPosition.y = r->anchoredPosition.y + height + kHintGap;
+  const int abovePads = touch ? 1 : 0;  // the pads show for touch (or stand in the scene)
+  if (mode != m_shownMode || abovePads != m_shownAbovePads) {
+    if (mode != m_shownMode) {
+      Write(modeText, kModeWords[mode]);
+      if (auto* g = engineGauge.get()) g->SetActive(mode == kFlight);
     }
+    m_shownMode = mode;
+    m_shownAbovePads = abovePads;
+    PlaceReadouts(mode == kFlight ? gaugeReadoutHeight : readoutHeight, abovePads == 1);
   }
 
   // Numbers change at most every `refreshInterval`: readable, and each new string is drawn once.
@@ -206,9 +205,28 @@ void RideHud::LateUpdate() {
   }
 }
 
+void RideHud::PlaceReadouts(float height, bool abovePads) {
+  engine::RectTransform* r = readouts.get();
+  if (!r) return;
+  r->sizeDelta.y = height;
+  if (!r->portrait)
+    r->portrait = engine::RectTransform::Placement{r->anchorMin, r->anchorMax, r->pivot, r->sizeDelta,
+                                                   r->anchoredPosition};
+  r->portrait->sizeDelta.y = height;
+  r->portrait->anchoredPosition.y = abovePads ? tallAbovePads : r->anchoredPosition.y;
+  // The hint sits just above the readouts, whichever height and place they have.
+  engine::RectTransform* hint = hintPanel.get() ? hintPanel->GetComponent<engine::RectTransform>() : nullptr;
+  if (!hint) return;
+  hint->anchoredPosition.y = r->anchoredPosition.y + height + kHintGap;
+  if (!hint->portrait)
+    hint->portrait = engine::RectTransform::Placement{hint->anchorMin, hint->anchorMax, hint->pivot, hint->sizeDelta,
+                                                      hint->anchoredPosition};
+  hint->portrait->anchoredPosition.y = r->portrait->anchoredPosition.y + height + kHintGap;
+}
+
 RideHud& AddRideHud(engine::GameObject& bike, const ControlSwitcher* controls) {
   using Kit::Layout;
-  auto& canvas = Kit::Canvas({.name = "RideHud", .sortingOrder = 1});
+  auto& canvas = Kit::Canvas({.name = "RideHud", .sortingOrder = 1, .followsShape = true});
   engine::Transform& root = canvas.transform();
   auto& hud = canvas.gameObject().AddComponent<RideHud>();
   hud.bike = &bike;
@@ -224,6 +242,8 @@ RideHud& AddRideHud(engine::GameObject& bike, const ControlSwitcher* controls) {
                             .color = panelColor,
                             .raycastTarget = false});
   hud.readouts = panel.GetComponent<engine::RectTransform>();
+  // A tall window starts with the pads shown: the readouts above them.
+  Kit::Portrait(panel, Layout::At({0.5f, 0.0f}, {0.0f, hud.tallAbovePads}, {400.0f, hud.readoutHeight}));
   auto text = [](engine::Text& t, std::size_t capacity) -> engine::Text* {
     t.text.reserve(capacity);
     return &t;
@@ -308,6 +328,8 @@ RideHud& AddRideHud(engine::GameObject& bike, const ControlSwitcher* controls) {
                                 .raycastTarget = false});
   hud.hintText = text(Kit::Label({.name = "HintText", .parent = &hintPanel.transform(), .fontSize = 22.0f}),
                       kHintCapacity);
+  Kit::Portrait(hintPanel, Layout::At({0.5f, 0.0f}, {0.0f, hud.tallAbovePads + hud.readoutHeight + kHintGap},
+                                      {420.0f, 40.0f}));
   hud.hintPanel = &hintPanel;
   hintPanel.SetActive(false);
   return hud;

@@ -69,6 +69,9 @@ class RideHud : public engine::Behaviour {
   /// Readout panel heights without and with the gauge.
   float readoutHeight = 84.0f;
   float gaugeReadoutHeight = 126.0f;
+  /// In a tall window the pads fill the bottom corners across its width: while they show, the
+  /// readouts stand this far above the bottom edge, clear of every pad.
+  float tallAbovePads = 400.0f;
 
   Hint hint() const { return m_hint; }
   /// The line a hint shows for a keyboard or gamepad rider, or for one on the touch pads.
@@ -79,6 +82,7 @@ class RideHud : public engine::Behaviour {
  private:
   void Bind();
   Hint Choose(float worldHeight) const;
+  void PlaceReadouts(float height, bool abovePads);
 
   // The bike the components below were read from; its object this frame.
   engine::Ref<engine::GameObject> m_boundRef;
@@ -88,6 +92,7 @@ class RideHud : public engine::Behaviour {
   engine::Ref<engine::Rigidbody> m_body;
   // What is on screen, as the quantised values the texts were written from.
   int m_shownMode = -1;
+  int m_shownAbovePads = -1;
   int m_shownSpeed = -1;
   int m_shownHeight = -1;
   int m_shownForce = -1;

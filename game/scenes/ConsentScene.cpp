@@ -7,6 +7,7 @@
 #include "game/audio/GameSounds.h"
 #include "game/scenes/GameUrls.h"
 #include "game/scenes/SceneKit.h"
+#include "game/ui/FitText.h"
 #include "game/ui/FocusNavigator.h"
 #include "game/ui/Theme.h"
 #include "presentation/GAListener.h"
@@ -24,31 +25,38 @@ void BuildConsentScene() {
   Sounds::AddSceneAudio(false);
   auto& analytics = engine::GameObject::Create("Analytics").AddComponent<GAListener>();
 
-  auto& canvas = Kit::Canvas({.name = "ConsentCanvas"});
+  using Kit::Layout;
+  auto& canvas = Kit::Canvas(Ui::ShapedCanvas("ConsentCanvas"));
   auto& background = Ui::Backdrop(canvas.transform(), "Background", P::Night);
   auto& bgScreen = Ui::Screen(background.transform(), "BackgroundScreen");
-  Ui::Label(bgScreen.transform(), "GameTitle", "SKYFARE", Kit::Layout::Centred({640, 470}, {900, 120}),
-            T::Display, P::Accent);
+  Ui::Label(bgScreen.transform(), "GameTitle", "SKYFARE",
+            {Layout::Centred({640, 470}, {900, 120}), Layout::Centred({360, 780}, {680, 120})}, T::Display, P::Accent);
   Ui::Label(bgScreen.transform(), "Tagline", "Hover-bike taxi over the city",
-            Kit::Layout::Centred({640, 385}, {900, 50}), T::Heading, P::Muted);
-  Ui::Label(bgScreen.transform(), "Starting", "Starting...", Kit::Layout::Centred({640, 120}, {600, 40}),
-            T::Body, P::Muted);
+            {Layout::Centred({640, 385}, {900, 50}), Layout::Centred({360, 690}, {680, 50})}, T::Heading, P::Muted);
+  Ui::Label(bgScreen.transform(), "Starting", "Starting...",
+            {Layout::Centred({640, 120}, {600, 40}), Layout::Centred({360, 200}, {600, 40})}, T::Body, P::Muted);
 
   auto& terms = Ui::Backdrop(canvas.transform(), "TermsPanel");
   auto& termsScreen = Ui::Screen(terms.transform(), "TermsScreen");
-  auto& card = Ui::Card(termsScreen.transform(), "TermsCard", {640, 360}, {860, 520});
+  // Tall: the card narrows and grows, the body wraps onto more lines and the answers stack.
+  auto& card = Ui::Card(termsScreen.transform(), "TermsCard", {640, 360}, {860, 520}, Vector2{660, 760});
   engine::Transform& c = card.transform();
-  Ui::Label(c, "TermsTitle", "Welcome aboard", Kit::Layout::Centred({430, 440}, {780, 70}), T::Title,
-            P::Accent);
-  Ui::Label(c, "TermsBody",
-            "Skyfare counts which buttons are pressed to get better,\n"
-            "and offers rewarded videos you choose to watch.\n"
-            "May we show you personalised videos?",
-            Kit::Layout::Centred({430, 310}, {780, 150}), T::Body, P::Text);
-  auto& yes =
-      Ui::Button(c, "Yes", "YES, GLADLY", Kit::Layout::Centred({270, 150}, {320, 96}), Ui::Style::Primary);
-  auto& no = Ui::Button(c, "No", "NO, THANKS", Kit::Layout::Centred({590, 150}, {320, 96}), Ui::Style::Quiet);
-  auto& privacy = Ui::Button(c, "PrivacyPolicy", "Privacy policy", Kit::Layout::Centred({430, 50}, {300, 60}),
+  Ui::Label(c, "TermsTitle", "Welcome aboard",
+            {Layout::Centred({430, 440}, {780, 70}), Layout::Centred({330, 690}, {600, 70})}, T::Title, P::Accent);
+  const Ui::FittedText body = Ui::FitToBox(
+      "Skyfare counts which buttons are pressed to get better, and offers rewarded videos you choose to "
+      "watch. May we show you personalised videos?",
+      T::Body, {600, 170}, 5);
+  Ui::Label(c, "TermsBody", body.text,
+            {Layout::Centred({430, 305}, {780, 170}), Layout::Centred({330, 505}, {600, 220})}, body.fontSize, P::Text);
+  auto& yes = Ui::Button(c, "Yes", "YES, GLADLY",
+                         {Layout::Centred({270, 150}, {320, 96}), Layout::Centred({330, 305}, {480, 100})},
+                         Ui::Style::Primary);
+  auto& no = Ui::Button(c, "No", "NO, THANKS",
+                        {Layout::Centred({590, 150}, {320, 96}), Layout::Centred({330, 185}, {480, 96})},
+                        Ui::Style::Quiet);
+  auto& privacy = Ui::Button(c, "PrivacyPolicy", "Privacy policy",
+                             {Layout::Centred({430, 50}, {300, 60}), Layout::Centred({330, 70}, {360, 70})},
                              Ui::Style::Secondary, T::Caption + 2.0f);
   terms.SetActive(false);
 

@@ -1,5 +1,6 @@
 #include "game/scenes/GamePlayPanels.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Delegate.h"
@@ -74,11 +75,12 @@ class LoadingBar final : public engine::Behaviour {
 
 /// A label others write at run time, or one of several lines: wrapped and shrunk to stay inside
 /// its fixed-size layout on at most `maxLines` lines.
-engine::Text& TextBox(Transform& parent, const std::string& name, const Kit::Layout& layout, float size,
+engine::Text& TextBox(Transform& parent, const std::string& name, const Ui::Place& place, float size,
                       Color color = Palette::Text, int maxLines = 1, const std::string& text = {}) {
-  auto& label = Kit::Label({.name = name, .parent = &parent, .text = text, .layout = layout, .fontSize = size,
+  auto& label = Kit::Label({.name = name, .parent = &parent, .text = text, .layout = place.wide, .fontSize = size,
                             .color = color});
-  Ui::KeepInside(label, layout.size, size, maxLines);
+  place.ApplyTall(label.gameObject());
+  Ui::KeepInside(label, place.FitBox(), size, maxLines);
   return label;
 }
 
@@ -99,14 +101,20 @@ Transform& Screen(GameObject& layer) { return Ui::Screen(layer.transform(), laye
 
 /// A card centred on the screen, its edge in the panel's colour; children are measured from its
 /// bottom-left corner.
-Transform& Card(Transform& screen, const std::string& name, Vector2 size, Color edge = Palette::CardEdge) {
-  GameObject& card = Ui::Card(screen, name, kCentre, size);
+Transform& Card(Transform& screen, const std::string& name, Vector2 size, Color edge = Palette::CardEdge,
+                std::optional<Vector2> tallSize = {}) {
+  GameObject& card = Ui::Card(screen, name, kCentre, size, tallSize);
   if (auto* image = card.GetComponent<engine::Image>()) image->color = edge;
   return card.transform();
 }
 
 Kit::Layout Line(Vector2 card, float y, float height) {
   return Kit::Layout::Centred({card.x * 0.5f, y}, {card.x - 60.0f, height});
+}
+
+/// A button of a tall card, centred across it.
+Ui::Place Stacked(Vector2 centre, Vector2 size, Vector2 tallCard, float tallY, Vector2 tallSize = {440.0f, 90.0f}) {
+  return {Kit::Layout::Centred(centre, size), Kit::Layout::Centred({tallCard.x * 0.5f, tallY}, tallSize)};
 }
 
 void Hud(GamePlayPanels& p, Transform& canvas) {
@@ -130,9 +138,26 @@ void Hud(GamePlayPanels& p, Transform& canvas) {
                                 .layout = Kit::Layout::At({0.0f, 1.0f}, {116.0f, -16.0f}, objectiveBox),
                                 .color = kGlass,
                                 .raycastTarget = false});
-  p.hudObjective = &TextBox(objective.transform(), "ObjectiveText",
-                            Kit::Layout::Centred(objectiveBox * 0.5f, objectiveBox - Vector2{24.0f, 12.0f}),
-                            Type::Caption, Palette::Text, 3);
+  // Tall: a row of its own across the window, under the pause button, countdown and mode switch,
+  // where a twin label wraps the objective to that row's width.
+  constexpr Vector2 tallObjectiveBox{688.0f, 84.0f};
+  Kit::Portrait(objective, Kit::Layout::At({0.5f, 1.0f}, {0.0f, -150.0f}, tallObjectiveBox));
+  const Kit::Layout wideText = Kit::Layout::Centred(objectiveBox * 0.5f, objectiveBox - Vector2{24.0f, 12.0f});
+  const Kit::Layout tallText =
+      Kit::Layout::Centred(tallObjectiveBox * 0.5f, tallObjectiveBox - Vector2{24.0f, 12.0f});
+  p.hudObjective = &TextBox(objective.transform(), "ObjectiveText", wideText, Type::Caption, Palette::Text, 3);
+  Kit::Portrait(p.hudObjective->gameObject(), Kit::Layout::At({0.0f, 0.0f}, {}, {}));
+  auto& twin = Kit::Label({.name = "ObjectiveTextTall",
+                           .parent = &objective.transform(),
+                           .layout = Kit::Layout::At({0.0f, 0.0f}, {}, {}),
+                           .fontSize = Type::Caption,
+                           .color = Palette::Text,
+                           .alignment = engine::TextAnchor::MiddleLeft});
+  Kit::Portrait(twin.gameObject(), tallText);
+  if (auto* fit = p.hudObjective->GetComponent<Ui::FitText>()) {
+    fit->twin = &twin;
+    fit->twinBox = tallText.size;
+  }
   p.hudObjective->alignment = engine::TextAnchor::MiddleLeft;
   auto& pause = Ui::Button(h, "Pause", "", Kit::Layout::At({0.0f, 1.0f}, {16.0f, -16.0f}, {84.0f, 84.0f}),
                            Style::Quiet);
@@ -149,12 +174,14 @@ void Hud(GamePlayPanels& p, Transform& canvas) {
 
 void Briefing(GamePlayPanels& p, Transform& canvas) {
   auto& layer = Layer(canvas, "LevelDescription", true);
-  constexpr Vector2 size{780.0f, 440.0f};
-  Transform& card = Card(Screen(layer), "BriefingCard", size);
+  constexpr Vector2 size{780.0f, 440.0f}, tall{660.0f, 620.0f};
+  Transform& card = Card(Screen(layer), "BriefingCard", size, Palette::CardEdge, tall);
   p.briefingTitle = &Ui::Label(card, "BriefingTitle", "Level " + std::to_string(LevelProgress::CurrentLevel()),
-                               Line(size, 370.0f, 70.0f), Type::Title, Palette::Gold);
-  p.objective = &TextBox(card, "BriefingObjective", Line(size, 235.0f, 170.0f), Type::Body + 2.0f, Palette::Text, 4);
-  p.ok = &Button(card, "OK", "OK", {size.x * 0.5f, 70.0f}, Style::Primary, {280.0f, 84.0f});
+                               {Line(size, 370.0f, 70.0f), Line(tall, 550.0f, 70.0f)}, Type::Title, Palette::Gold);
+  p.objective = &TextBox(card, "BriefingObjective", {Line(size, 235.0f, 170.0f), Line(tall, 330.0f, 260.0f)},
+                         Type::Body + 2.0f, Palette::Text, 4);
+  p.ok = &Ui::Button(card, "OK", "OK", Stacked({size.x * 0.5f, 70.0f}, {280.0f, 84.0f}, tall, 85.0f, {360.0f, 96.0f}),
+                     Style::Primary);
   p.briefing = &layer;
 }
 
@@ -172,23 +199,28 @@ void Pause(GamePlayPanels& p, Transform& canvas) {
 
 void Complete(GamePlayPanels& p, Transform& canvas, GameObject& canvasObject) {
   auto& layer = Layer(canvas, "LevelComplete", true);
-  constexpr Vector2 size{860.0f, 460.0f};
-  Transform& card = Card(Screen(layer), "CompleteCard", size, Palette::Success);
+  // Tall: the three ways on in a column, the next level first.
+  constexpr Vector2 size{860.0f, 460.0f}, tall{660.0f, 720.0f};
+  Transform& card = Card(Screen(layer), "CompleteCard", size, Palette::Success, tall);
   Ui::Label(card, "CompleteTitle", "Level " + std::to_string(LevelProgress::CurrentLevel()) + " complete!",
-            Line(size, 385.0f, 70.0f), Type::Title, Palette::Success);
+            {Line(size, 385.0f, 70.0f), Line(tall, 645.0f, 70.0f)}, Type::Title, Palette::Success);
   p.coins = &Ui::Label(card, "CoinsPaid", "+" + std::to_string(GameController::kLevelReward) + " coins",
-                       Line(size, 290.0f, 60.0f), Type::Heading, Palette::Gold);
+                       {Line(size, 290.0f, 60.0f), Line(tall, 555.0f, 60.0f)}, Type::Heading, Palette::Gold);
   // The coin sits just before the reward's text.
   const float paidWidth = engine::Font::MeasureWidth(p.coins->text, p.coins->fontSize);
   Ui::CoinIcon(p.coins->transform(), "RewardCoin",
                Kit::Layout::At({0.5f, 0.5f}, {-(paidWidth * 0.5f + 32.0f), 0.0f}, {44.0f, 44.0f}));
-  p.total = &TextBox(card, "CoinsTotal", Line(size, 225.0f, 40.0f), Type::Body, Palette::Muted);
+  p.total = &TextBox(card, "CoinsTotal", {Line(size, 225.0f, 40.0f), Line(tall, 490.0f, 40.0f)}, Type::Body,
+                     Palette::Muted);
   auto& coins = canvasObject.AddComponent<CoinsLine>();
   coins.panel = &layer;
   coins.total = p.total;
-  p.completeHome = &Button(card, "Home", "Main menu", {160.0f, 80.0f}, Style::Quiet);
-  p.completeRestart = &Button(card, "Restart", "Replay", {430.0f, 80.0f}, Style::Secondary);
-  p.next = &Button(card, "Next", "Next level", {700.0f, 80.0f}, Style::Primary);
+  p.completeHome = &Ui::Button(card, "Home", "Main menu", Stacked({160.0f, 80.0f}, kButtonSize, tall, 95.0f),
+                               Style::Quiet);
+  p.completeRestart = &Ui::Button(card, "Restart", "Replay", Stacked({430.0f, 80.0f}, kButtonSize, tall, 210.0f),
+                                  Style::Secondary);
+  p.next = &Ui::Button(card, "Next", "Next level", Stacked({700.0f, 80.0f}, kButtonSize, tall, 330.0f, {440.0f, 100.0f}),
+                       Style::Primary);
   p.complete = &layer;
 }
 
@@ -232,11 +264,14 @@ void Prompt(GamePlayPanels& p, Transform& canvas) {
 void Loading(GamePlayPanels& p, Transform& canvas, GameController& controller) {
   auto& layer = Layer(canvas, "LoadingPanel", true, Palette::Night);
   Transform& screen = Screen(layer);
-  Ui::Label(screen, "LoadingTitle", "Loading", Kit::Layout::Centred({640.0f, 400.0f}, {800.0f, 70.0f}), Type::Title);
+  Ui::Label(screen, "LoadingTitle", "Loading",
+            {Kit::Layout::Centred({640.0f, 400.0f}, {800.0f, 70.0f}), Kit::Layout::Centred({360.0f, 720.0f}, {680.0f, 70.0f})},
+            Type::Title);
   auto& track = Kit::Panel({.name = "LoadingBar",
                             .parent = &screen,
                             .layout = Kit::Layout::Centred({640.0f, 320.0f}, {640.0f, 24.0f}),
                             .color = Palette::Sky});
+  Kit::Portrait(track, Kit::Layout::Centred({360.0f, 640.0f}, {600.0f, 24.0f}));
   auto& fill = Kit::Panel({.name = "LoadingFill",
                            .parent = &track.transform(),
                            .layout = {{0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.5f}, {}, {}},
@@ -251,26 +286,31 @@ void Loading(GamePlayPanels& p, Transform& canvas, GameController& controller) {
 void RoutePanels(GamePlayPanels& p, Transform& canvas, const GamePlayPanelsDef& def) {
   BikeCheckPointsManager* route = def.route;
   // Neither takes a press: they show over play, below the HUD's top row.
-  auto toast = [&canvas](const std::string& name, float fromTop, Vector2 size) -> GameObject& {
+  // Tall: below the objective's own row.
+  auto toast = [&canvas](const std::string& name, float fromTop, float tallFromTop, Vector2 size,
+                         Vector2 tallSize) -> GameObject& {
     auto& go = Kit::Panel({.name = name,
                            .parent = &canvas,
                            .layout = Kit::Layout::At({0.5f, 1.0f}, {0.0f, -fromTop}, size),
                            .color = kGlass,
                            .raycastTarget = false});
+    Kit::Portrait(go, Kit::Layout::At({0.5f, 1.0f}, {0.0f, -tallFromTop}, tallSize));
     go.SetActive(false);
     return go;
   };
   constexpr Vector2 thanksBox{560.0f, 96.0f};
-  auto& thanks = toast("AppreciationPanel", 220.0f, thanksBox);
+  auto& thanks = toast("AppreciationPanel", 220.0f, 336.0f, thanksBox, thanksBox);
   Ui::Label(thanks.transform(), "AppreciationText", "Thanks for the ride! Five stars.",
             Kit::Layout::Centred(thanksBox * 0.5f, thanksBox - Vector2{30.0f, 16.0f}), Type::Heading, Palette::Gold);
-  constexpr Vector2 stepBox{700.0f, 64.0f};
-  auto& tutorial = toast("TutorialListPanel", 124.0f, stepBox);
+  constexpr Vector2 stepBox{700.0f, 64.0f}, tallStepBox{688.0f, 64.0f};
+  auto& tutorial = toast("TutorialListPanel", 124.0f, 250.0f, stepBox, tallStepBox);
   engine::Ref<GameObject>* items[] = {&route->Item1, &route->Item2, &route->Item3};
   for (std::size_t i = 0; i < def.tutorial.size(); ++i) {
     auto& item = Kit::Panel({.name = "Item" + std::to_string(i + 1), .parent = &tutorial.transform()});
     TextBox(item.transform(), item.name + "Text",
-            Kit::Layout::Centred(stepBox * 0.5f, stepBox - Vector2{30.0f, 10.0f}), Type::Body, Palette::Text, 1,
+            {Kit::Layout::Centred(stepBox * 0.5f, stepBox - Vector2{30.0f, 10.0f}),
+             Kit::Layout::Centred(tallStepBox * 0.5f, tallStepBox - Vector2{30.0f, 10.0f})},
+            Type::Body, Palette::Text, 1,
             std::to_string(i + 1) + ". " + def.tutorial[i]);
     item.SetActive(false);
     *items[i] = &item;
@@ -286,7 +326,7 @@ void RoutePanels(GamePlayPanels& p, Transform& canvas, const GamePlayPanelsDef& 
 GamePlayPanels BuildGamePlayPanels(GameController& gc, const GamePlayPanelsDef& def) {
   GamePlayPanels p;
   Transform& canvas = def.canvas ? *def.canvas
-                                 : Kit::Canvas({.name = "GamePlayPanels", .sortingOrder = def.sortingOrder}).transform();
+                                 : Kit::Canvas(Ui::ShapedCanvas("GamePlayPanels", def.sortingOrder)).transform();
   GameObject& canvasObject = canvas.gameObject();
   p.canvas = &canvasObject;
   GAListener& ga = def.analytics ? *def.analytics : canvasObject.AddComponent<GAListener>();

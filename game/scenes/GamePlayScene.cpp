@@ -78,7 +78,7 @@ void BuildGamePlayScene() {
   }
 
   // One parent for both control sets: a stop hides whichever is up and brings back the same one.
-  engine::Transform& hud = Kit::Canvas({.name = "HudCanvas"}).transform();
+  engine::Transform& hud = Kit::Canvas({.name = "HudCanvas", .followsShape = true}).transform();
   auto& mobileControls = Kit::Panel({.name = "MobileControls", .parent = &hud});
   ControlSwitcher& switcher = Kit::DrivingControls(mobileControls.transform());
   // A vehicle that leaves the city or is tipped over is put back on the last safe street.

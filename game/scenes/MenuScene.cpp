@@ -244,21 +244,24 @@ void BuildMenuScene() {
   std::vector<GameObject*> models;
   GameObject& showcase = BuildShowcase(catalog, models);
 
-  auto& backCanvas = Kit::Canvas({.name = "MenuBackgroundCanvas", .sortingOrder = -10});
+  auto& backCanvas = Kit::Canvas(Ui::ShapedCanvas("MenuBackgroundCanvas", -10));
   auto& backdrop =
       Kit::Panel({.name = "MenuBackdrop", .parent = &backCanvas.transform(), .layout = Layout::Fill()});
-  Kit::Panel({.name = "MenuGlow",
-              .parent = &backdrop.transform(),
-              .layout = {{0.0f, 0.5f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {}, {0.0f, 235.0f}},
-              .color = Color{0.1f, 0.16f, 0.3f, 1.0f},
-              .raycastTarget = false});
-  Kit::Panel({.name = "MenuHorizon",
-              .parent = &backdrop.transform(),
-              .layout = {{0.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 0.5f}, {0.0f, -235.0f}, {0.0f, 4.0f}},
-              .color = P::Accent,
-              .raycastTarget = false});
+  auto& glow = Kit::Panel({.name = "MenuGlow",
+                            .parent = &backdrop.transform(),
+                            .layout = {{0.0f, 0.5f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {}, {0.0f, 235.0f}},
+                            .color = Color{0.1f, 0.16f, 0.3f, 1.0f},
+                            .raycastTarget = false});
+  Kit::Portrait(glow, {{0.0f, 0.5f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {}, {0.0f, 435.0f}});
+  auto& horizon = Kit::Panel({.name = "MenuHorizon",
+                               .parent = &backdrop.transform(),
+                               .layout = {{0.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 0.5f}, {0.0f, -235.0f}, {0.0f, 4.0f}},
+                               .color = P::Accent,
+                               .raycastTarget = false});
+  // Just above the bottom row in either shape.
+  Kit::Portrait(horizon, {{0.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 0.5f}, {0.0f, -435.0f}, {0.0f, 4.0f}});
 
-  auto& canvas = Kit::Canvas({.name = "MenuCanvas"});
+  auto& canvas = Kit::Canvas(Ui::ShapedCanvas("MenuCanvas"));
   Transform& root = canvas.transform();
   GameObject& menuPanel = MenuPanelRoot(root, "MenuPanel");
   GameObject& levelPanel = MenuPanelRoot(root, "LevelSelectionPanel");
@@ -282,24 +285,35 @@ void BuildMenuScene() {
   {
     auto& screen = Ui::Screen(menuPanel.transform(), "MainScreen");
     Transform& s = screen.transform();
-    Transform& bottom = Ui::EdgeBar(menuPanel.transform(), "MainBottomRow", false, 120.0f).transform();
-    Ui::Label(s, "GameTitle", "SKYFARE", Layout::Centred({640, 610}, {900, 110}), T::Display, P::Accent);
-    Ui::Label(s, "Tagline", "Hover-bike taxi over the city", Layout::Centred({640, 530}, {900, 44}), T::Body,
-              P::Muted);
-    auto& play =
-        Ui::Button(s, "Play", "PLAY", Layout::Centred({640, 410}, {400, 104}), Ui::Style::Primary, T::Title);
+    // Tall: the same column, larger, and the bottom row in two rows of two.
+    Transform& bottom = Ui::EdgeBar(menuPanel.transform(), "MainBottomRow", false, 120.0f, 200.0f).transform();
+    Ui::Label(s, "GameTitle", "SKYFARE",
+              {Layout::Centred({640, 610}, {900, 110}), Layout::Centred({360, 1060}, {680, 120})}, T::Display,
+              P::Accent);
+    Ui::Label(s, "Tagline", "Hover-bike taxi over the city",
+              {Layout::Centred({640, 530}, {900, 44}), Layout::Centred({360, 970}, {680, 44})}, T::Body, P::Muted);
+    auto& play = Ui::Button(s, "Play", "PLAY",
+                            {Layout::Centred({640, 410}, {400, 104}), Layout::Centred({360, 760}, {500, 124})},
+                            Ui::Style::Primary, T::Title);
     auto& storeButton =
-        Ui::Button(s, "Store", "VEHICLE STORE", Layout::Centred({640, 290}, {400, 84}), Ui::Style::Secondary);
-    auto& settings =
-        Ui::Button(s, "Settings", "SETTINGS", Layout::Centred({640, 190}, {400, 84}), Ui::Style::Secondary);
-    auto& more = Ui::Button(bottom, "MoreGames", "More games", Layout::Centred({250, 60}, {230, 64}),
+        Ui::Button(s, "Store", "VEHICLE STORE",
+                   {Layout::Centred({640, 290}, {400, 84}), Layout::Centred({360, 600}, {500, 100})},
+                   Ui::Style::Secondary);
+    auto& settings = Ui::Button(s, "Settings", "SETTINGS",
+                                {Layout::Centred({640, 190}, {400, 84}), Layout::Centred({360, 470}, {500, 100})},
+                                Ui::Style::Secondary);
+    auto& more = Ui::Button(bottom, "MoreGames", "More games",
+                            {Layout::Centred({250, 60}, {230, 64}), Layout::Centred({185, 145}, {310, 72})},
                             Ui::Style::Quiet, T::Body);
-    auto& share = Ui::Button(bottom, "Share", "Share", Layout::Centred({510, 60}, {230, 64}),
+    auto& share = Ui::Button(bottom, "Share", "Share",
+                             {Layout::Centred({510, 60}, {230, 64}), Layout::Centred({535, 145}, {310, 72})},
                              Ui::Style::Quiet, T::Body);
-    auto& privacy = Ui::Button(bottom, "Privacy", "Privacy", Layout::Centred({770, 60}, {230, 64}),
+    auto& privacy = Ui::Button(bottom, "Privacy", "Privacy",
+                               {Layout::Centred({770, 60}, {230, 64}), Layout::Centred({185, 55}, {310, 72})},
                                Ui::Style::Quiet, T::Body);
-    auto& exit = Ui::Button(bottom, "Exit", "Exit", Layout::Centred({1030, 60}, {230, 64}), Ui::Style::Danger,
-                            T::Body);
+    auto& exit = Ui::Button(bottom, "Exit", "Exit",
+                            {Layout::Centred({1030, 60}, {230, 64}), Layout::Centred({535, 55}, {310, 72})},
+                            Ui::Style::Danger, T::Body);
     bind(play, &menu, &MenuManager::OnclickPlay);
     analytics.BindTo(play, &GAListener::Play_BtnClick);
     bind(storeButton, &menu, &MenuManager::OnclickStore);
@@ -318,13 +332,13 @@ void BuildMenuScene() {
   auto& dailyPanel = Ui::Backdrop(menuPanel.transform(), "DailyRewardPanel");
   {
     auto& screen = Ui::Screen(dailyPanel.transform(), "DailyScreen");
-    auto& card = Ui::Card(screen.transform(), "DailyCard", {640, 360}, {700, 420});
+    auto& card = Ui::Card(screen.transform(), "DailyCard", {640, 360}, {680, 420});  // narrow enough for both shapes
     Transform& c = card.transform();
-    Ui::Label(c, "DailyTitle", "Daily reward", Layout::Centred({350, 350}, {620, 70}), T::Title, P::Gold);
+    Ui::Label(c, "DailyTitle", "Daily reward", Layout::Centred({340, 350}, {620, 70}), T::Title, P::Gold);
     Ui::Label(c, "DailyBody", "Come back every day:\ntoday one more level unlocks for you.",
-              Layout::Centred({350, 240}, {620, 100}), T::Body, P::Text);
-    auto& claim = Ui::Button(c, "Claim", "CLAIM", Layout::Centred({220, 90}, {280, 96}), Ui::Style::Primary);
-    auto& later = Ui::Button(c, "Later", "LATER", Layout::Centred({490, 90}, {220, 96}), Ui::Style::Quiet);
+              Layout::Centred({340, 240}, {620, 100}), T::Body, P::Text);
+    auto& claim = Ui::Button(c, "Claim", "CLAIM", Layout::Centred({210, 90}, {280, 96}), Ui::Style::Primary);
+    auto& later = Ui::Button(c, "Later", "LATER", Layout::Centred({480, 90}, {220, 96}), Ui::Style::Quiet);
     auto& daily = menuPanel.AddComponent<DailyRewardNew>();
     daily.DailyRewardPanel = &dailyPanel;
     bind(claim, &daily, &DailyRewardNew::DailyRewardClaim);
@@ -339,11 +353,14 @@ void BuildMenuScene() {
   {
     auto& screen = Ui::Screen(levelPanel.transform(), "LevelScreen");
     Transform& s = screen.transform();
+    // Tall: a grid of three columns and five rows, the bottom row in two rows of two.
     Transform& top = Ui::EdgeBar(levelPanel.transform(), "LevelTopRow", true, 120.0f).transform();
-    Transform& bottom = Ui::EdgeBar(levelPanel.transform(), "LevelBottomRow", false, 120.0f).transform();
-    Ui::Label(top, "LevelTitle", "Choose a level", Layout::Centred({640, 60}, {900, 70}), T::Title, P::Text);
+    Transform& bottom = Ui::EdgeBar(levelPanel.transform(), "LevelBottomRow", false, 120.0f, 200.0f).transform();
+    Ui::Label(top, "LevelTitle", "Choose a level",
+              {Layout::Centred({640, 60}, {900, 70}), Layout::Centred({360, 60}, {680, 70})}, T::Title, P::Text);
     auto& viewport =
         Kit::Panel({.name = "LevelGrid", .parent = &s, .layout = Layout::Centred({640, 370}, {1040, 460})});
+    Kit::Portrait(viewport, Layout::Centred({360, 665}, {680, 820}));
     auto& levels = levelPanel.AddComponent<LevelSelection>();
     auto& look = levelPanel.AddComponent<LevelGridLook>();
     const auto lock = Ui::LockSprite();
@@ -351,8 +368,12 @@ void BuildMenuScene() {
       const int col = (n - 1) % 5, row = (n - 1) / 5;
       const Vector2 centre{120.0f + 200.0f * static_cast<float>(col),
                            385.0f - 150.0f * static_cast<float>(row)};
+      const int tallCol = (n - 1) % 3, tallRow = (n - 1) / 3;
+      const Vector2 tallCentre{115.0f + 225.0f * static_cast<float>(tallCol),
+                               750.0f - 170.0f * static_cast<float>(tallRow)};
       auto& b = Ui::Button(viewport.transform(), "Level " + std::to_string(n), std::to_string(n),
-                           Layout::Centred(centre, {172, 124}), Ui::Style::Secondary, T::Title);
+                           {Layout::Centred(centre, {172, 124}), Layout::Centred(tallCentre, {200, 136})},
+                           Ui::Style::Secondary, T::Title);
       auto& lockIcon = Kit::Panel({.name = "Lock",
                                    .parent = &b.transform(),
                                    .layout = Layout::At({1.0f, 1.0f}, {-6.0f, -6.0f}, {40.0f, 40.0f}),
@@ -367,17 +388,22 @@ void BuildMenuScene() {
     levels.Selector = &Frame(s, "Selector", 16.0f, 6.0f, P::Accent);
     auto& bar =
         Kit::Panel({.name = "LevelScroll", .parent = &s, .layout = Layout::Centred({640, 130}, {1040, 6})});
+    Kit::Portrait(bar, Layout::Centred({360, 235}, {680, 6}));
     auto& scrollbar = bar.AddComponent<engine::Scrollbar>();
     scrollbar.interactable = false;  // the grid shows every level; the bar only keeps the selection's place
     levels.scrollbar = &scrollbar;
-    auto& back =
-        Ui::Button(bottom, "LevelBack", "BACK", Layout::Centred({150, 60}, {220, 84}), Ui::Style::Quiet);
+    auto& back = Ui::Button(bottom, "LevelBack", "BACK",
+                            {Layout::Centred({150, 60}, {220, 84}), Layout::Centred({185, 145}, {310, 80})},
+                            Ui::Style::Quiet);
     auto& video = Ui::Button(bottom, "UnlockVideo", "UNLOCK NEXT (VIDEO)",
-                             Layout::Centred({480, 60}, {380, 84}), Ui::Style::Success, T::Body);
-    auto& bike = Ui::Button(bottom, "ChooseBike", "CHOOSE BIKE", Layout::Centred({810, 60}, {240, 84}),
+                             {Layout::Centred({480, 60}, {380, 84}), Layout::Centred({185, 52}, {310, 80})},
+                             Ui::Style::Success, T::Body);
+    auto& bike = Ui::Button(bottom, "ChooseBike", "CHOOSE BIKE",
+                            {Layout::Centred({810, 60}, {240, 84}), Layout::Centred({535, 145}, {310, 80})},
                             Ui::Style::Secondary, T::Body);
-    auto& go =
-        Ui::Button(bottom, "LevelPlay", "PLAY", Layout::Centred({1110, 60}, {240, 84}), Ui::Style::Primary);
+    auto& go = Ui::Button(bottom, "LevelPlay", "PLAY",
+                          {Layout::Centred({1110, 60}, {240, 84}), Layout::Centred({535, 52}, {310, 80})},
+                          Ui::Style::Primary);
     bind(back, &levels, &LevelSelection::OnClickBack);
     analytics.BindTo(back, &GAListener::Back_BtnClick);
     bind(video, &levels, &LevelSelection::WatchVideoAd);
@@ -441,32 +467,44 @@ void BuildMenuScene() {
   {
     auto& screen = Ui::Screen(storePanel.transform(), "StoreScreen");
     Transform& s = screen.transform();
-    Transform& top = Ui::EdgeBar(storePanel.transform(), "StoreTopRow", true, 112.0f).transform();
-    Transform& bottom = Ui::EdgeBar(storePanel.transform(), "StoreBottomRow", false, 120.0f).transform();
-    Ui::Label(top, "StoreTitle", "Vehicle store", Layout::Centred({250, 62}, {420, 60}), T::Heading, P::Text,
+    // Tall: the name and price above the showcase, the buttons in rows below it.
+    Transform& top = Ui::EdgeBar(storePanel.transform(), "StoreTopRow", true, 112.0f, 200.0f).transform();
+    Transform& bottom = Ui::EdgeBar(storePanel.transform(), "StoreBottomRow", false, 120.0f, 230.0f).transform();
+    Ui::Label(top, "StoreTitle", "Vehicle store",
+              {Layout::Centred({250, 62}, {420, 60}), Layout::Centred({220, 150}, {400, 60})}, T::Heading, P::Text,
               engine::TextAnchor::MiddleLeft);
-    auto& name = Ui::Label(s, "VehicleName", "", Layout::Centred({640, 600}, {700, 70}), T::Title, P::Text);
-    auto& price =
-        Ui::Label(s, "VehiclePrice", "", Layout::Centred({640, 540}, {500, 50}), T::Heading, P::Gold);
+    auto& name = Ui::Label(s, "VehicleName", "",
+                           {Layout::Centred({640, 600}, {700, 70}), Layout::Centred({360, 910}, {680, 70})}, T::Title,
+                           P::Text);
+    auto& price = Ui::Label(s, "VehiclePrice", "",
+                            {Layout::Centred({640, 540}, {500, 50}), Layout::Centred({360, 848}, {500, 50})},
+                            T::Heading, P::Gold);
     auto& priceCoin = Ui::CoinIcon(price.transform(), "PriceCoin", Layout::At({0.5f, 0.5f}, {}, {40.0f, 40.0f}));
     auto& lockImage = Kit::Panel({.name = "VehicleLock",
                                   .parent = &s,
                                   .layout = Layout::Centred({640, 480}, {56, 56}),
                                   .raycastTarget = false});
+    Kit::Portrait(lockImage, Layout::Centred({360, 790}, {56, 56}));
     lockImage.AddComponent<engine::Image>().sprite = Ui::LockSprite();
     lockImage.GetComponent<engine::Image>()->raycastTarget = false;
-    auto& prev = Ui::Button(s, "Previous", "<", Layout::Centred({110, 360}, {120, 140}), Ui::Style::Secondary,
-                            T::Display);
-    auto& next = Ui::Button(s, "Next", ">", Layout::Centred({1170, 360}, {120, 140}), Ui::Style::Secondary,
-                            T::Display);
-    auto& back =
-        Ui::Button(bottom, "StoreBack", "BACK", Layout::Centred({150, 60}, {220, 84}), Ui::Style::Quiet);
-    auto& free = Ui::Button(bottom, "FreeUnlock", "UNLOCK (VIDEO)", Layout::Centred({640, 60}, {340, 84}),
+    auto& prev = Ui::Button(s, "Previous", "<",
+                            {Layout::Centred({110, 360}, {120, 140}), Layout::Centred({70, 640}, {110, 140})},
+                            Ui::Style::Secondary, T::Display);
+    auto& next = Ui::Button(s, "Next", ">",
+                            {Layout::Centred({1170, 360}, {120, 140}), Layout::Centred({650, 640}, {110, 140})},
+                            Ui::Style::Secondary, T::Display);
+    auto& back = Ui::Button(bottom, "StoreBack", "BACK",
+                            {Layout::Centred({150, 60}, {220, 84}), Layout::Centred({185, 55}, {310, 80})},
+                            Ui::Style::Quiet);
+    auto& free = Ui::Button(bottom, "FreeUnlock", "UNLOCK (VIDEO)",
+                            {Layout::Centred({640, 60}, {340, 84}), Layout::Centred({535, 55}, {310, 80})},
                             Ui::Style::Success, T::Body);
-    auto& buy = Ui::Button(bottom, "Buy", "RIDE", Layout::Centred({1100, 60}, {280, 96}), Ui::Style::Primary,
-                           T::Title);
+    auto& buy = Ui::Button(bottom, "Buy", "RIDE",
+                           {Layout::Centred({1100, 60}, {280, 96}), Layout::Centred({360, 168}, {460, 104})},
+                           Ui::Style::Primary, T::Title);
     buy.GetComponent<engine::Image>()->color = Color::White();  // the sprite carries the colour
-    auto& freeCoins = Ui::Button(top, "FreeCoins", "+100 COINS", Layout::Centred({850, 56}, {250, 76}),
+    auto& freeCoins = Ui::Button(top, "FreeCoins", "+100 COINS",
+                                 {Layout::Centred({850, 56}, {250, 76}), Layout::Centred({560, 56}, {280, 76})},
                                  Ui::Style::Success, T::Body);
     auto& cash = BuildCoinsBadge(storePanel.transform());
     cash.SetEnabled(false);  // the store writes its own balance here

@@ -132,7 +132,15 @@ engine::Light& Sun(const SunDef& def) {
 engine::Canvas& Canvas(const CanvasDef& def) {
   auto& canvas = GameObject::Create(def.name).AddComponent<engine::Canvas>();
   canvas.sortingOrder = def.sortingOrder;
+  canvas.followsShape = def.followsShape;
   return canvas;
+}
+
+void Portrait(GameObject& element, const Layout& layout) {
+  engine::RectTransform* rect = element.GetComponent<engine::RectTransform>();
+  if (!rect) rect = &element.AddComponent<engine::RectTransform>();
+  rect->portrait = engine::RectTransform::Placement{layout.anchorMin, layout.anchorMax, layout.pivot, layout.size,
+                                                    layout.position};
 }
 
 GameObject& Panel(const PanelDef& def) {

@@ -118,8 +118,14 @@ struct CanvasDef {
   std::string name = "Canvas";
   /// Higher draws on top and is hit first.
   int sortingOrder = 0;
+  /// Laid out on the portrait reference in a tall window, its elements at their portrait
+  /// placements (`Portrait`); off, a tall window scales the landscape reference down.
+  bool followsShape = false;
 };
 engine::Canvas& Canvas(const CanvasDef& def = {});
+
+/// Where `element` goes when its canvas lays out for a tall window (a 720x1280 reference).
+void Portrait(engine::GameObject& element, const Layout& layout);
 
 /// An element with a rectangle and, when it has a colour, an image filling it.
 struct PanelDef {

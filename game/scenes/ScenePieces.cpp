@@ -18,6 +18,7 @@
 #include "flow/WatchVideoAdHandler.h"
 #include "framework/GameNames.h"
 #include "frontend/MenuManager.h"
+#include "game/ui/FitText.h"
 #include "game/ui/Theme.h"
 #include "gameplay/SavedProgress.h"
 
@@ -49,7 +50,7 @@ void LoadingBar::Update() {
 void LoadingBar::Show(float f) {
   if (f == m_fraction) return;
   m_fraction = f;
-  if (engine::RectTransform* rect = fill.get()) rect->sizeDelta.x = kBarSize.x * f;
+  if (engine::RectTransform* rect = fill.get()) rect->anchorMax.x = f;  // a share of the track, in any shape
   const int pct = static_cast<int>(f * 100.0f + 0.5f);
   if (engine::Text* t = percent.get(); t && pct != m_percentShown) {
     m_percentShown = pct;
@@ -80,23 +81,32 @@ void CoinsLabel::Update() {
 
 engine::GameObject& BuildLoadingPanel(engine::Transform& parent, const std::string& name,
                                       const std::string& title, float waitSeconds) {
+  using Kit::Layout;
   auto& panel = Ui::Backdrop(parent, name, P::Night);
   auto& screen = Ui::Screen(panel.transform(), name + "Screen");
   engine::Transform& s = screen.transform();
-  Ui::Label(s, name + "Title", title, Kit::Layout::Centred({640, 430}, {900, 80}), T::Title, P::Accent);
-  Ui::Label(s, name + "Hint", "Pick riders up at their stops and drop them off before the clock runs out",
-            Kit::Layout::Centred({640, 170}, {1000, 40}), T::Caption, P::Muted);
+  Ui::Label(s, name + "Title", title, {Layout::Centred({640, 430}, {900, 80}), Layout::Centred({360, 760}, {680, 80})},
+            T::Title, P::Accent);
+  // Two lines, so the hint keeps its size in a narrow window too.
+  const Ui::FittedText hint = Ui::FitToBox(
+      "Pick riders up at their stops and drop them off before the clock runs out", T::Caption, {660, 60}, 2);
+  Ui::Label(s, name + "Hint", hint.text,
+            {Layout::Centred({640, 170}, {1000, 60}), Layout::Centred({360, 330}, {660, 60})}, hint.fontSize, P::Muted);
   auto& track = Kit::Panel({.name = name + "Track",
                             .parent = &s,
-                            .layout = Kit::Layout::Centred({640, 320}, kBarSize + Vector2{8, 8}),
+                            .layout = Layout::Centred({640, 320}, kBarSize + Vector2{8, 8}),
                             .color = P::Card});
+  Kit::Portrait(track, Layout::Centred({360, 640}, {608, kBarSize.y + 8}));
+  auto& inset = Kit::Panel({.name = name + "Inset",
+                            .parent = &track.transform(),
+                            .layout = {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {}, {-8.0f, -8.0f}}});
   auto& fill = Kit::Panel({.name = name + "Fill",
-                           .parent = &track.transform(),
-                           .layout = Kit::Layout::At({0.0f, 0.5f}, {4.0f, 0.0f}, {0.0f, kBarSize.y}),
+                           .parent = &inset.transform(),
+                           .layout = {{0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.5f}, {}, {}},
                            .color = P::Accent});
-  fill.GetComponent<engine::RectTransform>()->pivot = {0.0f, 0.5f};
-  auto& pct =
-      Ui::Label(s, name + "Percent", "0%", Kit::Layout::Centred({640, 260}, {300, 40}), T::Body, P::Text);
+  auto& pct = Ui::Label(s, name + "Percent", "0%",
+                        {Layout::Centred({640, 260}, {300, 40}), Layout::Centred({360, 575}, {300, 40})}, T::Body,
+                        P::Text);
   pct.text.reserve(8);
   auto& bar = panel.AddComponent<LoadingBar>();
   bar.waitSeconds = waitSeconds;
@@ -107,19 +117,25 @@ engine::GameObject& BuildLoadingPanel(engine::Transform& parent, const std::stri
 }
 
 WatchVideoAdHandler& BuildVideoPrompt(int sortingOrder) {
-  auto& canvas = Kit::Canvas({.name = "PromptCanvas", .sortingOrder = sortingOrder});
+  using Kit::Layout;
+  auto& canvas = Kit::Canvas(Ui::ShapedCanvas("PromptCanvas", sortingOrder));
   auto& root = Ui::Backdrop(canvas.transform(), "WatchVideoPrompt");
   auto& screen = Ui::Screen(root.transform(), "PromptScreen");
-  auto& card = Ui::Card(screen.transform(), "PromptCard", {640, 360}, {760, 400});
+  // Tall: the two answers stacked under the question.
+  auto& card = Ui::Card(screen.transform(), "PromptCard", {640, 360}, {760, 400}, Vector2{660, 500});
   engine::Transform& c = card.transform();
-  auto& title =
-      Ui::Label(c, "PromptTitle", "", Kit::Layout::Centred({380, 320}, {680, 70}), T::Title, P::Accent);
-  auto& reward =
-      Ui::Label(c, "PromptReward", "", Kit::Layout::Centred({380, 225}, {680, 60}), T::Body, P::Text);
-  auto& watch =
-      Ui::Button(c, "Watch", "WATCH VIDEO", Kit::Layout::Centred({215, 90}, {300, 96}), Ui::Style::Primary);
-  auto& cancel =
-      Ui::Button(c, "Cancel", "NO, THANKS", Kit::Layout::Centred({545, 90}, {300, 96}), Ui::Style::Quiet);
+  auto& title = Ui::Label(c, "PromptTitle", "",
+                          {Layout::Centred({380, 320}, {680, 70}), Layout::Centred({330, 420}, {600, 70})}, T::Title,
+                          P::Accent);
+  auto& reward = Ui::Label(c, "PromptReward", "",
+                           {Layout::Centred({380, 225}, {680, 60}), Layout::Centred({330, 320}, {600, 60})}, T::Body,
+                           P::Text);
+  auto& watch = Ui::Button(c, "Watch", "WATCH VIDEO",
+                           {Layout::Centred({215, 90}, {300, 96}), Layout::Centred({330, 190}, {440, 96})},
+                           Ui::Style::Primary);
+  auto& cancel = Ui::Button(c, "Cancel", "NO, THANKS",
+                            {Layout::Centred({545, 90}, {300, 96}), Layout::Centred({330, 75}, {440, 84})},
+                            Ui::Style::Quiet);
   auto& handler = root.AddComponent<WatchVideoAdHandler>();
   handler.TitleText = &title;
   handler.RewardforText = &reward;

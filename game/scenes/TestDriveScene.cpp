@@ -134,7 +134,7 @@ void BuildTestDriveScene() {
   follow.SnapToTarget();
 
   // The pads show while the player touches the screen; the HUD hides them while keys drive.
-  auto& switcher = Kit::DrivingControls(Kit::Canvas().transform());
+  auto& switcher = Kit::DrivingControls(Kit::Canvas({.followsShape = true}).transform());
   auto* recovery = bike.GetComponent<BikeRecovery>();
   recovery->switcher = &switcher;
   recovery->boundsHalfSize = engine::Vector2(kSlabSide, kSlabSide) * 0.5f;

@@ -97,6 +97,11 @@ void FitText::Refit() {
   engine::Text* t = label.get();
   if (!t) return;
   FittedText fit = FitToBox(t->text, maxSize, box, maxLines);
+  if (engine::Text* other = twin.get()) {
+    FittedText tall = FitToBox(t->text, maxSize, twinBox, maxLines);
+    other->text = std::move(tall.text);
+    other->fontSize = tall.fontSize;
+  }
   t->text = std::move(fit.text);
   t->fontSize = fit.fontSize;
   m_fitted = t->text;

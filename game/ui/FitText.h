@@ -30,6 +30,11 @@ class FitText final : public engine::Behaviour {
   engine::Vector2 box{100.0f, 30.0f};
   float maxSize = 26.0f;
   int maxLines = 1;
+  /// A second label in the shape of a tall window, shown there in place of `label` (which then
+  /// has no area): every new text is fitted to `twinBox` on it too, so a long line wraps to the
+  /// width each shape gives it rather than the narrower of the two.
+  engine::Ref<engine::Text> twin;
+  engine::Vector2 twinBox{100.0f, 30.0f};
 
   /// Fits the label now; LateUpdate does it whenever the text was changed since.
   void Refit();

@@ -56,28 +56,52 @@ float FitFontSize(const std::string& text, float size, Vector2 box) {
   return std::floor(size * scale);
 }
 
-engine::GameObject& Screen(engine::Transform& canvas, const std::string& name) {
-  return Kit::Panel({.name = name,
-                     .parent = &canvas,
-                     .layout = Kit::Layout::At({0.5f, 0.5f}, {}, engine::Canvas::kReferenceResolution)});
+namespace {
+// A point layout knows its box; a stretched one is sized by its parent.
+Vector2 BoxOf(const Kit::Layout& l) { return l.anchorMin == l.anchorMax ? l.size : Vector2{1e6f, 1e6f}; }
+}  // namespace
+
+Vector2 Place::FitBox() const {
+  const Vector2 a = BoxOf(wide);
+  if (!tall) return a;
+  const Vector2 b = BoxOf(*tall);
+  return {std::min(a.x, b.x), std::min(a.y, b.y)};
 }
 
-engine::GameObject& EdgeBar(engine::Transform& parent, const std::string& name, bool top, float height) {
+void Place::ApplyTall(engine::GameObject& element) const {
+  if (tall) Kit::Portrait(element, *tall);
+}
+
+engine::GameObject& Screen(engine::Transform& canvas, const std::string& name) {
+  auto& screen = Kit::Panel({.name = name,
+                             .parent = &canvas,
+                             .layout = Kit::Layout::At({0.5f, 0.5f}, {}, engine::Canvas::kReferenceResolution)});
+  Kit::Portrait(screen, Kit::Layout::At({0.5f, 0.5f}, {}, engine::Canvas::kPortraitResolution));
+  return screen;
+}
+
+engine::GameObject& EdgeBar(engine::Transform& parent, const std::string& name, bool top, float height,
+                            float tallHeight) {
   const Vector2 edge{0.5f, top ? 1.0f : 0.0f};
-  return Kit::Panel({.name = name,
-                     .parent = &parent,
-                     .layout = Kit::Layout::At(edge, {}, {engine::Canvas::kReferenceResolution.x, height})});
+  auto& bar = Kit::Panel({.name = name,
+                          .parent = &parent,
+                          .layout = Kit::Layout::At(edge, {}, {engine::Canvas::kReferenceResolution.x, height})});
+  Kit::Portrait(bar, Kit::Layout::At(edge, {}, {engine::Canvas::kPortraitResolution.x,
+                                                tallHeight > 0.0f ? tallHeight : height}));
+  return bar;
 }
 
 engine::GameObject& Backdrop(engine::Transform& parent, const std::string& name, Color color) {
   return Kit::Panel({.name = name, .parent = &parent, .layout = Kit::Layout::Fill(), .color = color});
 }
 
-engine::GameObject& Card(engine::Transform& parent, const std::string& name, Vector2 centre, Vector2 size) {
+engine::GameObject& Card(engine::Transform& parent, const std::string& name, Vector2 centre, Vector2 size,
+                         std::optional<Vector2> tallSize) {
   auto& edge = Kit::Panel({.name = name,
                            .parent = &parent,
                            .layout = Kit::Layout::Centred(centre, size),
                            .color = Palette::CardEdge});
+  Kit::Portrait(edge, Kit::Layout::Centred(centre + kToPortrait, tallSize.value_or(size)));
   // The face inset by 3 units leaves the edge as a thin frame; the children go on the card itself.
   Kit::Panel({.name = name + "Face",
               .parent = &edge.transform(),
@@ -87,28 +111,29 @@ engine::GameObject& Card(engine::Transform& parent, const std::string& name, Vec
 }
 
 engine::Text& Label(engine::Transform& parent, const std::string& name, const std::string& text,
-                    const Kit::Layout& layout, float fontSize, Color color, engine::TextAnchor alignment) {
-  // A point-anchored box knows its size here; a stretched one is sized by its parent.
-  const Vector2 box = layout.anchorMin == layout.anchorMax ? layout.size : Vector2{1e6f, 1e6f};
-  return Kit::Label({.name = name,
-                     .parent = &parent,
-                     .text = text,
-                     .layout = layout,
-                     .fontSize = FitFontSize(text, fontSize, box),
-                     .color = color,
-                     .alignment = alignment});
+                    const Place& place, float fontSize, Color color, engine::TextAnchor alignment) {
+  engine::Text& label = Kit::Label({.name = name,
+                                    .parent = &parent,
+                                    .text = text,
+                                    .layout = place.wide,
+                                    .fontSize = FitFontSize(text, fontSize, place.FitBox()),
+                                    .color = color,
+                                    .alignment = alignment});
+  place.ApplyTall(label.gameObject());
+  return label;
 }
 
 engine::Button& Button(engine::Transform& parent, const std::string& name, const std::string& caption,
-                       const Kit::Layout& layout, Style style, float fontSize) {
+                       const Place& place, Style style, float fontSize) {
   const Look look = LookOf(style);
-  const Vector2 box = layout.size - Vector2{24.0f, 12.0f};
+  const Vector2 box = place.FitBox() - Vector2{24.0f, 12.0f};
   engine::Button& b = Kit::Button(
       {.name = name,
        .parent = &parent,
-       .layout = layout,
+       .layout = place.wide,
        .color = look.face,
        .caption = {.text = caption, .fontSize = FitFontSize(caption, fontSize, box), .color = look.ink}});
+  place.ApplyTall(b.gameObject());
   b.colors = ButtonTints();
   // A darker lip along the bottom gives the flat face some depth.
   Kit::Panel({.name = name + "Lip",

@@ -13,7 +13,9 @@
 #include "engine/ui/Canvas.h"
 #include "flow/LevelFlowFixture.h"
 #include "game/ui/FocusNavigator.h"
+#include "game/ui/Theme.h"
 #include "gameplay/BikeCheckPointsManager.h"
+#include "support/LayoutFaults.h"
 
 using engine::Store;
 using engine::Time;
@@ -224,40 +226,19 @@ TEST_F(Panels, EveryPanelKeepsItsTextsAndButtonsInsideAnyWindow) {
     // The tutorial's three steps share its frame; each must fit.
     for (engine::Transform* step : p.tutorial->transform().children()) step->gameObject().SetActive(true);
     w.Step();
-    for (const auto& [width, height] : {std::pair{1280, 720}, {1920, 1080}, {800, 600}, {720, 1280}}) {
-      engine::UiSystem::Get().Layout(width, height);
-      const float scale = engine::Canvas::ScaleFactor(width, height);
-      const std::string where = layer->name + " at " + std::to_string(width) + "x" + std::to_string(height);
-      std::vector<engine::Transform*> stack{&layer->transform()};
-      while (!stack.empty()) {
-        engine::Transform* t = stack.back();
-        stack.pop_back();
-        if (!t->gameObject().activeInHierarchy()) continue;
-        for (engine::Transform* c : t->children()) stack.push_back(c);
-        const auto* rect = t->gameObject().GetComponent<engine::RectTransform>();
-        if (!rect || t == &layer->transform()) continue;
-        const engine::Rect r = rect->screenRect();
-        const std::string what = t->gameObject().name + " of " + where;
-        EXPECT_GE(r.xMin(), -0.5f) << what;
-        EXPECT_GE(r.yMin(), -0.5f) << what;
-        EXPECT_LE(r.xMax(), static_cast<float>(width) + 0.5f) << what;
-        EXPECT_LE(r.yMax(), static_cast<float>(height) + 0.5f) << what;
-        const auto* text = t->gameObject().GetComponent<engine::Text>();
-        if (!text || text->text.empty()) continue;
-        const float size = text->fontSize * scale;
-        const auto lines = static_cast<float>(1 + std::count(text->text.begin(), text->text.end(), '\n'));
-        EXPECT_LE(engine::Font::MeasureWidth(text->text, size), r.width + 0.5f) << what << ": " << text->text;
-        EXPECT_LE(engine::Font::LineHeight(size) * (lines - 1.0f) + size, r.height + 0.5f) << what;
-      }
-    }
+    // Every element in the window, not only the buttons; in a tall window no text below the caption size.
+    const skyfare::test::LayoutRules rules{.everyRect = true, .minTallText = Vesk::Ui::Type::Caption};
+    for (const skyfare::test::WindowShape size : skyfare::test::kWindowShapes)
+      EXPECT_EQ(skyfare::test::LayoutFaults(size.width, size.height, rules, &layer->transform()),
+                std::vector<std::string>{})
+          << layer->name;
   }
 }
-
 
 TEST_F(Panels, TheHudLeavesTheDrivingControlsClear) {
   Show(2);
   Press(p.ok);
-  engine::Transform& controls = Vesk::Kit::Canvas({.name = "HudCanvas"}).transform();
+  engine::Transform& controls = Vesk::Kit::Canvas({.name = "HudCanvas", .followsShape = true}).transform();
   Vesk::Kit::DrivingControls(controls);
   w.Step();
   for (const auto& [width, height] : {std::pair{1280, 720}, {720, 1280}, {800, 600}}) {

@@ -27,6 +27,8 @@
 #include "frontend/MenuManager.h"
 #include "game/scenes/ConsentScene.h"
 #include "game/ui/FocusNavigator.h"
+#include "game/ui/Theme.h"
+#include "support/LayoutFaults.h"
 #include "support/World.h"
 
 using engine::GameObject;
@@ -105,60 +107,59 @@ TEST(MenuScene, EveryButtonWithAnEventReportsItBesideItsOwnHandler) {
   EXPECT_TRUE(engine::Application::IsQuitRequested());
 }
 
-// Every label inside its box and every control inside the window, on each panel, in each shape.
-std::vector<std::string> Overflows(int width, int height) {
-  std::vector<std::string> out;
-  auto& ui = engine::UiSystem::Get();
-  ui.Layout(width, height);
-  const float scale = engine::Canvas::ScaleFactor(width, height);
-  engine::Engine::Current().ForEachObject([&](GameObject& go) {
-    if (!go.activeInHierarchy()) return;
-    if (auto* t = go.GetComponent<engine::Text>(); t && !t->text.empty()) {
-      const engine::Rect r = t->screenRect();
-      std::size_t start = 0;
-      while (start <= t->text.size()) {
-        std::size_t end = t->text.find('\n', start);
-        if (end == std::string::npos) end = t->text.size();
-        const float w = engine::Font::MeasureWidth(std::string_view(t->text).substr(start, end - start),
-                                                   t->fontSize * scale);
-        if (w > r.width + 1.0f)
-          out.push_back(go.name + " \"" + t->text + "\" is " + std::to_string(w) + " px in " +
-                        std::to_string(r.width));
-        start = end + 1;
-      }
-    }
-    if (auto* b = go.GetComponent<engine::Button>()) {
-      const engine::Rect r = b->screenRect();
-      if (r.x < -0.5f || r.y < -0.5f || r.x + r.width > width + 0.5f || r.y + r.height > height + 0.5f)
-        out.push_back(go.name + " leaves the window");
-    }
-  });
-  return out;
-}
-
+// Every label inside its box and every control inside the window, on each panel, in each shape,
+// and in a window held upright no text smaller than the caption size: the panels lay out for it.
 TEST(MenuScene, TextStaysInsideItsBoxAndControlsInsideTheWindowInEveryShape) {
-  struct Size {
-    int w, h;
-  };
-  for (const Size size : {Size{1280, 720}, Size{1920, 1080}, Size{800, 600}, Size{720, 1280}}) {
-    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+  const skyfare::test::LayoutRules rules{.minTallText = Vesk::Ui::Type::Caption};
+  for (const skyfare::test::WindowShape size : skyfare::test::kWindowShapes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
     Game g;
     g.Open(Vesk::Scenes::Consent);
     EXPECT_TRUE(Game::Shown("TermsPanel"));
-    EXPECT_EQ(Overflows(size.w, size.h), std::vector<std::string>{});
+    EXPECT_EQ(skyfare::test::LayoutFaults(size.width, size.height, rules), std::vector<std::string>{});
     g.Open(Vesk::Scenes::Menu);
     auto* menu = engine::FindObjectOfType<Vesk::MenuManager>();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(Game::Shown("DailyRewardPanel"));
-    EXPECT_EQ(Overflows(size.w, size.h), std::vector<std::string>{}) << "main menu and daily reward";
+    EXPECT_EQ(skyfare::test::LayoutFaults(size.width, size.height, rules), std::vector<std::string>{})
+        << "main menu and daily reward";
     using Show = void (Vesk::MenuManager::*)();
     for (Show show : {&Vesk::MenuManager::ShowLevelSelection, &Vesk::MenuManager::OnClickSetting,
                       &Vesk::MenuManager::OnclickStore, &Vesk::MenuManager::ShowQuit,
                       &Vesk::MenuManager::ShowMenu, &Vesk::MenuManager::LoadGamePlay}) {
       (menu->*show)();
       g.w.Step(2);
-      EXPECT_EQ(Overflows(size.w, size.h), std::vector<std::string>{});
+      EXPECT_EQ(skyfare::test::LayoutFaults(size.width, size.height, rules), std::vector<std::string>{});
     }
+  }
+}
+
+// The store's messages and the video prompt with the longest texts it shows.
+TEST(MenuScene, TheStoreMessagesAndTheVideoPromptFitEveryShape) {
+  Game g;
+  g.Open(Vesk::Scenes::Menu);
+  g.Play("click Later\nclick Store\nclick Next\nclick Buy\nexpect active StoreDialogue\nclick FreeUnlock\n");
+  const skyfare::test::LayoutRules rules{.minTallText = Vesk::Ui::Type::Caption};
+  for (const skyfare::test::WindowShape size : skyfare::test::kWindowShapes)
+    EXPECT_EQ(skyfare::test::LayoutFaults(size.width, size.height, rules), std::vector<std::string>{});
+}
+
+// A window turned between shapes (F11, a resize) lays the same panel out again at once: a phone's
+// column of buttons in a tall window, the desktop's row in a wide one.
+TEST(MenuScene, AWindowTurnedBetweenShapesLaysThePanelsOutAgain) {
+  Game g;
+  g.Open(Vesk::Scenes::Menu);
+  g.Play("click Later\n");
+  auto rectOf = [](const char* name) { return GameObject::Find(name)->GetComponent<engine::Button>()->screenRect(); };
+  auto& ui = engine::UiSystem::Get();
+  for (int turn = 0; turn < 2; ++turn) {
+    ui.Layout(1280, 720);
+    EXPECT_FLOAT_EQ(rectOf("MoreGames").center().y, rectOf("Exit").center().y) << "one row";
+    EXPECT_NEAR(rectOf("Play").height, 104.0f, 0.01f);
+    ui.Layout(720, 1280);
+    EXPECT_LT(rectOf("Exit").center().y, rectOf("Share").center().y) << "two rows";
+    EXPECT_NEAR(rectOf("Play").height, 124.0f, 0.01f) << "laid out on the tall reference at full size";
+    EXPECT_GT(rectOf("Settings").yMin(), 200.0f) << "the column stays above the bottom rows";
   }
 }
 

@@ -95,6 +95,38 @@ TEST(UiLayout, TheReferenceCanvasScalesUniformlyToTheWindow) {
   EXPECT_GT(Canvas::ScaleFactor(0, 0), 0.0f);
 }
 
+TEST(UiLayout, ACanvasThatFollowsTheShapeLaysOutTallOnThePortraitReference) {
+  struct Row {
+    bool follows;
+    int width, height;
+    float scale;
+    Rect expected;  // the element's rectangle in the window
+  };
+  // Wide: 100x40 at (200, 100) from the bottom-left; tall: 300x60 centred at the top.
+  const Row rows[] = {
+      {true, 1280, 720, 1.0f, {150, 80, 100, 40}},
+      {true, 720, 1280, 1.0f, {210, 1190, 300, 60}},
+      {true, 1080, 1920, 1.5f, {315, 1785, 450, 90}},
+      {true, 600, 800, 0.625f, {206.25f, 743.75f, 187.5f, 37.5f}},  // the height decides: 800 / 1280
+      {true, 1280, 1280, 1.0f, {150, 80, 100, 40}},                // square is wide
+      {false, 720, 1280, 0.5625f, {84.375f, 45, 56.25f, 22.5f}},   // the landscape reference scaled down
+  };
+  World w;
+  Canvas& canvas = MakeCanvas();
+  GameObject& go = MakeElement("E", canvas.transform(), {200, 100}, {100, 40});
+  go.GetComponent<RectTransform>()->portrait =
+      RectTransform::Placement{{0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {300, 60}, {0, -30}};
+  // Turned back and forth, as F11 or a resize does: each layout takes the window's shape of the moment.
+  for (int pass = 0; pass < 2; ++pass)
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::to_string(row.width) + "x" + std::to_string(row.height) + (row.follows ? " follows" : ""));
+      canvas.followsShape = row.follows;
+      EXPECT_FLOAT_EQ(Canvas::ScaleFactor(row.width, row.height, row.follows), row.scale);
+      UiSystem::Get().Layout(row.width, row.height);
+      ExpectRect(go.GetComponent<RectTransform>()->screenRect(), row.expected);
+    }
+}
+
 TEST(UiDrawList, OrderFollowsCanvasOrderThenHierarchy) {
   World w;
   Canvas& front = MakeCanvas("Front", 10);

@@ -27,7 +27,9 @@ std::string PlacementText(int placement) { return "placement " + std::to_string(
 
 Text& Label(GameObject& parent, const char* name, std::string text, float size, Vector2 position) {
   auto& go = GameObject::Create(name, &parent.transform());
-  go.AddComponent<RectTransform>().Place({0.5f, 0.5f}, position, {1000.0f, size * 1.5f});
+  auto& rect = go.AddComponent<RectTransform>();
+  rect.Place({0.5f, 0.5f}, position, {1000.0f, size * 1.5f});
+  rect.portrait = RectTransform::Placement{rect.anchorMin, rect.anchorMax, rect.pivot, {680.0f, size * 1.5f}, position};
   auto& label = go.AddComponent<Text>(std::move(text));
   label.fontSize = size;
   label.color = Color::White();
@@ -137,7 +139,7 @@ void Advertising::ShowCountdown() {
   const float remaining = RemainingSeconds();
   if (RectTransform* fill = m_progressFill.get()) {
     const float played = settings.videoLength > 0.0f ? 1.0f - remaining / settings.videoLength : 1.0f;
-    fill->sizeDelta.x = kProgressWidth * std::clamp(played, 0.0f, 1.0f);
+    fill->anchorMax.x = std::clamp(played, 0.0f, 1.0f);  // a share of the bar, in any shape
   }
   // The text changes once a second, so the string is rebuilt only then.
   const int seconds = static_cast<int>(std::ceil(remaining));
@@ -150,7 +152,9 @@ void Advertising::ShowCountdown() {
 void Advertising::BuildOverlay() {
   auto& root = GameObject::Create(kOverlayName);
   Object::DontDestroyOnLoad(root);
-  root.AddComponent<Canvas>().sortingOrder = kOverlaySortingOrder;
+  auto& canvas = root.AddComponent<Canvas>();
+  canvas.sortingOrder = kOverlaySortingOrder;
+  canvas.followsShape = true;  // full size on a phone held upright too
 
   // The backdrop is a hit-test target: presses never reach the game beneath the video.
   auto& backdrop = GameObject::Create("Backdrop", &root.transform());
@@ -162,7 +166,10 @@ void Advertising::BuildOverlay() {
   m_countdown = &Label(root, "Countdown", "", 32.0f, {0.0f, -110.0f});
 
   auto& progress = GameObject::Create("Progress", &root.transform());
-  progress.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0.0f, -50.0f}, {kProgressWidth, 18.0f});
+  auto& progressRect = progress.AddComponent<RectTransform>();
+  progressRect.Place({0.5f, 0.5f}, {0.0f, -50.0f}, {kProgressWidth, 18.0f});
+  progressRect.portrait =
+      RectTransform::Placement{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {600.0f, 18.0f}, {0.0f, -50.0f}};
   progress.AddComponent<Image>(Color(0.2f, 0.22f, 0.3f)).raycastTarget = false;
   auto& fill = GameObject::Create("Fill", &progress.transform());
   auto& fillRect = fill.AddComponent<RectTransform>();

@@ -7,9 +7,13 @@
 
 namespace engine {
 
-float Canvas::ScaleFactor(int width, int height) {
-  return std::min(static_cast<float>(std::max(width, 1)) / kReferenceResolution.x,
-                  static_cast<float>(std::max(height, 1)) / kReferenceResolution.y);
+Vector2 Canvas::ReferenceFor(int width, int height, bool followsShape) {
+  return followsShape && IsPortrait(width, height) ? kPortraitResolution : kReferenceResolution;
+}
+
+float Canvas::ScaleFactor(int width, int height, bool followsShape) {
+  const Vector2 ref = ReferenceFor(width, height, followsShape);
+  return std::min(static_cast<float>(std::max(width, 1)) / ref.x, static_cast<float>(std::max(height, 1)) / ref.y);
 }
 
 void Canvas::Awake() {

@@ -24,15 +24,17 @@ void RectTransform::Place(Vector2 anchor, Vector2 position, Vector2 size) {
   sizeDelta = size;
 }
 
-Rect RectTransform::Compute(const Rect& parent, float scale) const {
-  const Vector2 lo{parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height};
-  const Vector2 hi{parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height};
-  const float w = std::max(0.0f, hi.x - lo.x + sizeDelta.x * scale);
-  const float h = std::max(0.0f, hi.y - lo.y + sizeDelta.y * scale);
+Rect RectTransform::Compute(const Rect& parent, float scale, bool tall) const {
+  const Placement p = tall && portrait ? *portrait
+                                       : Placement{anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition};
+  const Vector2 lo{parent.x + p.anchorMin.x * parent.width, parent.y + p.anchorMin.y * parent.height};
+  const Vector2 hi{parent.x + p.anchorMax.x * parent.width, parent.y + p.anchorMax.y * parent.height};
+  const float w = std::max(0.0f, hi.x - lo.x + p.sizeDelta.x * scale);
+  const float h = std::max(0.0f, hi.y - lo.y + p.sizeDelta.y * scale);
   // The pivot sits at the anchors' reference point, moved by the anchored position.
-  const float px = lo.x + (hi.x - lo.x) * pivot.x + anchoredPosition.x * scale;
-  const float py = lo.y + (hi.y - lo.y) * pivot.y + anchoredPosition.y * scale;
-  Rect r(px - pivot.x * w, py - pivot.y * h, w, h);
+  const float px = lo.x + (hi.x - lo.x) * p.pivot.x + p.anchoredPosition.x * scale;
+  const float py = lo.y + (hi.y - lo.y) * p.pivot.y + p.anchoredPosition.y * scale;
+  Rect r(px - p.pivot.x * w, py - p.pivot.y * h, w, h);
   if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height))
     return {parent.x, parent.y, 0.0f, 0.0f};
   // Content larger than its parent slides between its start and its end edge.

@@ -49,6 +49,7 @@ Rect Intersect(const Rect& a, const Rect& b) {
 struct UiSystem::CanvasPass {
   bool world = false;
   float scale = 1.0f;  // layout units per reference unit
+  bool tall = false;   // elements take their portrait placements
   Rect root;           // the canvas's own rectangle in layout space
   // World space: layout (0, 0) sits at `origin`; one layout unit steps `right` and `up`.
   Vector3 origin;
@@ -185,7 +186,8 @@ void UiSystem::LayoutCanvas(Canvas& canvas, int width, int height) {
     pass.up = t.up() * scale.y;
     pass.root = Rect(-ref.x * 0.5f, -ref.y * 0.5f, ref.x, ref.y);
   } else {
-    pass.scale = Canvas::ScaleFactor(width, height);
+    pass.scale = Canvas::ScaleFactor(width, height, outermost->followsShape);
+    pass.tall = outermost->followsShape && Canvas::IsPortrait(width, height);
     pass.root = Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
   }
 
@@ -198,7 +200,7 @@ void UiSystem::LayoutCanvas(Canvas& canvas, int width, int height) {
       chain[depth++] = t;
     for (int i = depth - 1; i >= 0; --i)
       if (const Parts* p = FindParts(chain[i]->gameObject()); p && p->rect)
-        rect = p->rect->Compute(rect, pass.scale);
+        rect = p->rect->Compute(rect, pass.scale, pass.tall);
   }
   Walk(canvas.transform(), rect, nullptr, nullptr, pass, true);
 }
@@ -221,7 +223,7 @@ void UiSystem::Walk(Transform& t, const Rect& parent, Selectable* control, const
   }
 
   // The root's rectangle was worked out by the caller.
-  Rect rect = (rt && !root) ? rt->Compute(parent, pass.scale) : parent;
+  Rect rect = (rt && !root) ? rt->Compute(parent, pass.scale, pass.tall) : parent;
   Rect screen = pass.ToScreen(rect);
   if (rt) {
     rt->m_screenRect = screen;
