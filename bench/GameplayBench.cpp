@@ -126,6 +126,8 @@ void BM_FollowCameraFrame(benchmark::State& state) {
   TestDrive scene;
   auto* follow = engine::FindObjectOfType<Vesk::FollowCamera>();
   for (auto _ : state) follow->LateUpdate();
+  state.counters["boom"] = follow->boomLength();
+  state.counters["elevation"] = follow->boomElevation();
 }
 BENCHMARK(BM_FollowCameraFrame);
 

@@ -77,10 +77,10 @@ void HoverCarControl::FixedUpdate() {
       body->AddForce(force);
       continue;
     }
-    // The cushion stiffens as the point sinks into it: a fall from height is caught before the
-    // hull meets the ground, and a rocking bike settles sooner. It never pulls a rising point.
-    const float sink = -body->GetPointVelocity(point.position()).y;
-    if (sink > 0.0f) force.y += m_hoverDamping * sink;
+    // The cushion resists the point's vertical speed: a fall from height is caught before the
+    // hull meets the ground, a kerb does not toss the bike up, a rocking bike settles sooner.
+    // It only ever pushes.
+    force.y = engine::Mathf::Max(0.0f, force.y - m_hoverDamping * body->GetPointVelocity(point.position()).y);
     body->AddForceAtPosition(force, point.position());
     lift += force.y;
     // A grazed wall face is no slope to drive up.

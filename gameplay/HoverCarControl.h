@@ -27,7 +27,8 @@ class HoverCarControl : public engine::Behaviour {
   float m_hoverForce = 9.0f;
   /// Ray length in world units: the height at which a point's force falls to zero.
   float m_StabilizedHoverHeight = 2.0f;
-  /// N per m/s of a hit point's sinking speed, added to its push; 0 leaves the spring alone.
+  /// N per m/s of a hit point's vertical speed taken off its push (added while it sinks); the
+  /// push never turns into a pull. 0 leaves the spring alone.
   float m_hoverDamping = 0.0f;
   /// Processed in this order.
   std::vector<engine::Ref<engine::GameObject>> HoverPointsGameObjects;

@@ -23,8 +23,8 @@ struct BikeSettings {
   // ratio 0.67 with drag 3. Roll stiffness: 170 N m/rad from the springs plus 410 from the
   // pendulum (weight x the 0.6 m from the centre of mass up to the points).
   float hoverHeight = 3.9f;
-  // N per m/s of a point's sinking speed: with drag 3, 1.2 times critical damping on the way
-  // down (0.67 on the way up), so a fall from height stops 1.1 m over the ground, not 0.1 m.
+  // N s/m per point against its vertical speed: with drag 3, 1.2 times critical damping (drag
+  // alone gives 0.67), so a fall from height stops 1.1 m over the ground, not 0.1 m.
   float hoverDamping = 40.0f;
   float forwardAcl = 4100.0f;   // N at full stick: 20 m/s flat out against drag 3 at 70 kg
   float backwardAcl = 1025.0f;  // N at full back stick: a quarter of forward, 5 m/s in reverse
