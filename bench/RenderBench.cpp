@@ -213,6 +213,7 @@ void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
   glUniform3f(uniform("uFogColor"), fog.r, fog.g, fog.b);
   glUniform2f(uniform("uFogRange"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
   glUniform1i(uniform("uFogOn"), RenderSettings::fog ? 1 : 0);
+  glVertexAttrib4f(8, 1.0f, 1.0f, 1.0f, 1.0f);  // no vertex colours: white, as the mesh pass sets it
   auto frame = [&] {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glClearColor(clear.r, clear.g, clear.b, 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,8 +25,15 @@ using engine::GameObject;
 using engine::Mesh;
 using engine::Vector3;
 
-// Merged pieces are grouped in square tiles of this many metres, so culling still works.
-constexpr float kTileSize = 256.0f;
+// Small pieces are merged per square tile of this many metres: one draw per tile, and tiles
+// out of view or past the fog are skipped whole.
+constexpr float kTileSize = 128.0f;
+// Past this distance from a tile's centre its round pieces (lamp poles, trunks, crowns) are drawn
+// coarse: there they are a few pixels across and already in the fog.
+constexpr float kDetailDistance = 250.0f;
+// Pieces thinner than this (road markings) show only their top: their sides are under a pixel
+// tall from anywhere a rider can be.
+constexpr float kFlatPiece = 0.05f;
 
 const char* KindName(CityBox::Kind kind) {
   switch (kind) {
@@ -45,49 +53,64 @@ const char* KindName(CityBox::Kind kind) {
   return "CityBox";
 }
 
-struct MergeKey {
+struct TileKey {
   int tileX, tileZ;
-  CityDecor::Shape shape;
-  std::uint32_t color;
-  bool operator<(const MergeKey& o) const {
-    return std::tie(tileX, tileZ, shape, color) < std::tie(o.tileX, o.tileZ, o.shape, o.color);
-  }
+  bool operator<(const TileKey& o) const { return std::tie(tileX, tileZ) < std::tie(o.tileX, o.tileZ); }
 };
 
-std::uint32_t Pack(Color c) {
-  auto byte = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-  return byte(c.r) << 24 | byte(c.g) << 16 | byte(c.b) << 8 | byte(c.a);
-}
-
 struct Merged {
-  Color color;
   std::vector<Vector3> vertices;
   std::vector<Vector3> normals;
+  std::vector<Color> colors;
   std::vector<std::uint32_t> indices;
 };
 
-const Mesh& BaseMesh(CityDecor::Shape shape) {
-  static const std::shared_ptr<const Mesh> box = Mesh::Box(), cylinder = Mesh::Cylinder(), sphere = Mesh::Sphere();
+struct Tile {
+  Vector3 centre;
+  Merged fine, coarse;
+  bool round = false;  // has pieces whose coarse shape differs
+};
+
+const Mesh& BaseMesh(CityDecor::Shape shape, bool coarse) {
+  static const std::shared_ptr<const Mesh> box = Mesh::Box(), cylinder = Mesh::Cylinder(), sphere = Mesh::Sphere(),
+                                           coarseCylinder = Mesh::Cylinder(6), coarseSphere = Mesh::Sphere(6, 10);
   switch (shape) {
     case CityDecor::Shape::Box: return *box;
-    case CityDecor::Shape::Cylinder: return *cylinder;
-    case CityDecor::Shape::Sphere: return *sphere;
+    case CityDecor::Shape::Cylinder: return coarse ? *coarseCylinder : *cylinder;
+    case CityDecor::Shape::Sphere: return coarse ? *coarseSphere : *sphere;
   }
   return *box;
 }
 
-void Append(Merged& into, const CityDecor& piece) {
-  const Mesh& base = BaseMesh(piece.shape);
-  const auto first = static_cast<std::uint32_t>(into.vertices.size());
-  const Vector3 s = piece.size;
-  for (std::size_t i = 0; i < base.vertices().size(); ++i) {
-    Vector3 v = base.vertices()[i];
-    into.vertices.push_back({piece.centre.x + v.x * s.x, piece.centre.y + v.y * s.y, piece.centre.z + v.z * s.z});
-    Vector3 n = i < base.normals().size() ? base.normals()[i] : Vector3::Up();
-    // A non-uniform scale bends normals by the inverse scale.
-    into.normals.push_back(Vector3(n.x / s.x, n.y / s.y, n.z / s.z).normalized());
+void Append(Merged& into, const CityDecor& piece, const Mesh& base, Vector3 origin) {
+  const Vector3 s = piece.size, at = piece.centre - origin;
+  const bool flat = s.y < kFlatPiece;
+  const auto& vertices = base.vertices();
+  const auto& normals = base.normals();
+  for (std::size_t t = 0; t + 2 < base.indices().size(); t += 3) {
+    const std::uint32_t* corner = &base.indices()[t];
+    if (flat && normals[corner[0]].y < 0.5f) continue;
+    for (int k = 0; k < 3; ++k) {
+      Vector3 v = vertices[corner[k]];
+      Vector3 n = normals[corner[k]];
+      into.indices.push_back(static_cast<std::uint32_t>(into.vertices.size()));
+      into.vertices.push_back({at.x + v.x * s.x, at.y + v.y * s.y, at.z + v.z * s.z});
+      // A non-uniform scale bends normals by the inverse scale.
+      into.normals.push_back(Vector3(n.x / s.x, n.y / s.y, n.z / s.z).normalized());
+      into.colors.push_back(piece.color);
+    }
   }
-  for (std::uint32_t index : base.indices()) into.indices.push_back(first + index);
+}
+
+void AddTileRenderer(engine::Transform& parent, const char* name, Vector3 centre, Merged& m, float from, float to) {
+  if (m.indices.empty()) return;
+  auto& go = GameObject::Create(name, &parent);
+  go.transform().SetPosition(centre);
+  auto mesh = Mesh::Create(std::move(m.vertices), std::move(m.indices), std::move(m.normals), std::move(m.colors));
+  mesh->name = "CityProps";
+  auto& renderer = go.AddComponent<engine::MeshRenderer>(std::move(mesh), Color::White());
+  renderer.minDistance = from;
+  renderer.maxDistance = to;
 }
 
 }  // namespace
@@ -110,25 +133,31 @@ GameObject& BuildCity(const CityPlan& plan) {
     ++index;
   }
 
-  std::map<MergeKey, Merged> merged;
+  std::map<TileKey, Tile> tiles;
   const float half = std::max(plan.halfExtentX(), plan.halfExtentZ());
   for (const CityDecor& d : plan.decor()) {
-    MergeKey key{static_cast<int>(std::floor((d.centre.x + half) / kTileSize)),
-                 static_cast<int>(std::floor((d.centre.z + half) / kTileSize)), d.shape, Pack(d.color)};
-    Merged& m = merged[key];
-    m.color = d.color;
-    Append(m, d);
+    TileKey key{static_cast<int>(std::floor((d.centre.x + half) / kTileSize)),
+                static_cast<int>(std::floor((d.centre.z + half) / kTileSize))};
+    Tile& tile = tiles[key];
+    tile.centre = {(static_cast<float>(key.tileX) + 0.5f) * kTileSize - half, 0.0f,
+                   (static_cast<float>(key.tileZ) + 0.5f) * kTileSize - half};
+    Append(tile.fine, d, BaseMesh(d.shape, false), tile.centre);
+    Append(tile.coarse, d, BaseMesh(d.shape, true), tile.centre);
+    tile.round = tile.round || d.shape != CityDecor::Shape::Box;
     if (d.solid) {
       auto& blocker = GameObject::Create("Post", &parent);
       blocker.transform().SetPosition(d.centre);
       blocker.AddComponent<engine::BoxCollider>().SetSize(d.colliderSize);
     }
   }
-  for (auto& [key, m] : merged) {
-    auto& go = GameObject::Create("Props", &parent);
-    auto mesh = Mesh::Create(std::move(m.vertices), std::move(m.indices), std::move(m.normals));
-    mesh->name = "CityProps";
-    go.AddComponent<engine::MeshRenderer>(std::move(mesh), m.color);
+  constexpr float kAlways = std::numeric_limits<float>::infinity();
+  for (auto& [key, tile] : tiles) {
+    if (!tile.round) {
+      AddTileRenderer(parent, "Props", tile.centre, tile.fine, 0.0f, kAlways);
+      continue;
+    }
+    AddTileRenderer(parent, "Props", tile.centre, tile.fine, 0.0f, kDetailDistance);
+    AddTileRenderer(parent, "PropsFar", tile.centre, tile.coarse, kDetailDistance, kAlways);
   }
   return root;
 }

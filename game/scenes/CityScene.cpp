@@ -14,13 +14,15 @@
 
 namespace Vesk {
 
-std::shared_ptr<const CityPlan> BuildCityWorld() {
+std::shared_ptr<const CityPlan> BuildCityWorld() { return BuildCityWorld(LoadCityLayout()); }
+
+std::shared_ptr<const CityPlan> BuildCityWorld(const CityLayout& layout) {
   engine::RenderSettings::fog = true;
   engine::RenderSettings::fogColor = engine::Color(0.68f, 0.8f, 0.92f, 1.0f);
   engine::RenderSettings::fogStartDistance = 150.0f;
   engine::RenderSettings::fogEndDistance = 900.0f;
   Kit::Sun({.eulerAngles = {45.0f, -35.0f, 0.0f}});
-  auto plan = std::make_shared<const CityPlan>(CityPlan::Generate(LoadCityLayout()));
+  auto plan = std::make_shared<const CityPlan>(CityPlan::Generate(layout));
   BuildCity(*plan);
   return plan;
 }

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <tuple>
+#include <vector>
 
 #include "engine/core/SceneManager.h"
+#include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/city/CityBuilder.h"
 #include "support/World.h"
 
@@ -93,6 +99,52 @@ TEST(CityPlan, TheBuiltCollidersMatchThePlannedGround) {
     }
   }
   EXPECT_GT(samples, 100);
+}
+
+// The small pieces are merged per tile into meshes coloured per vertex; a tile with round pieces
+// has a coarse twin at its position taking over where the fine one stops; road markings draw
+// their top alone.
+TEST(CityPlan, PropsAreColouredTilesWithACoarseTwinPastTheDetailDistance) {
+  skyfare::test::World w;
+  const auto plan = Vesk::CityPlan::Generate(SmallCity());
+  SceneManager::AddExtra("CityPropsTest", [&plan] { Vesk::BuildCity(plan); });
+  w.engine().LoadSceneNow("CityPropsTest");
+  w.Step();
+
+  std::vector<const MeshRenderer*> fine, coarse;
+  for (const MeshRenderer* r : MeshRenderer::all())
+    if (r->mesh && r->mesh->name == "CityProps")
+      (r->gameObject().name == "PropsFar" ? coarse : fine).push_back(r);
+  ASSERT_FALSE(fine.empty());
+  ASSERT_FALSE(coarse.empty());
+
+  auto key = [](Color c) { return std::tuple{std::lround(c.r * 255), std::lround(c.g * 255), std::lround(c.b * 255)}; };
+  std::set<std::tuple<long, long, long>> drawn, planned;
+  for (const auto& d : plan.decor()) planned.insert(key(d.color));
+  int flatSides = 0;
+  for (const MeshRenderer* r : fine) {
+    const Mesh& m = *r->mesh;
+    ASSERT_EQ(m.colors().size(), m.vertices().size());
+    for (Color c : m.colors()) drawn.insert(key(c));
+    for (std::size_t i = 0; i + 2 < m.indices().size(); i += 3) {
+      const std::uint32_t a = m.indices()[i], b = m.indices()[i + 1], c = m.indices()[i + 2];
+      const bool low = std::max({m.vertices()[a].y, m.vertices()[b].y, m.vertices()[c].y}) < 0.05f;
+      flatSides += low && m.normals()[a].y < 0.5f;
+    }
+  }
+  EXPECT_EQ(drawn, planned) << "every piece keeps its colour, and no colour comes from nowhere";
+  EXPECT_EQ(flatSides, 0) << "road markings draw their top alone";
+
+  for (const MeshRenderer* far : coarse) {
+    const Vector3 at = far->transform().position();
+    auto twin = std::find_if(fine.begin(), fine.end(), [&](const MeshRenderer* f) {
+      return (f->transform().position() - at).magnitude() < 1e-3f;
+    });
+    ASSERT_NE(twin, fine.end()) << "a coarse tile at " << at.x << ", " << at.z << " has no fine twin";
+    EXPECT_EQ((*twin)->maxDistance, far->minDistance);
+    EXPECT_TRUE(std::isinf(far->maxDistance));
+    EXPECT_LT(far->mesh->indices().size(), (*twin)->mesh->indices().size());
+  }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ const ShapeCase kShapes[] = {
     {"sphere", &Mesh::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
     {"capsule", &Mesh::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
     {"cylinder", &Mesh::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
+    {"coarse cylinder", [] { return Mesh::Cylinder(6); }, {-0.5f, -1, -0.43301f}, {0.5f, 1, 0.43301f}, true},
+    {"coarse sphere", [] { return Mesh::Sphere(6, 10); }, {-0.5f, -0.5f, -0.47553f}, {0.5f, 0.5f, 0.47553f}, true},
     {"plane", &Mesh::Plane, {-5, 0, -5}, {5, 0, 5}, false},
     {"quad", &Mesh::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, false},
     {"arrow", &Mesh::Arrow, {-0.15f, -0.15f, 0}, {0.15f, 0.15f, 1}, false},
@@ -51,6 +53,27 @@ TEST(MeshTest, ProceduralShapesAreWoundOutwardsWithMatchingNormals) {
   EXPECT_GT(Mesh::Plane()->normals()[0].y, 0.99f) << "the plane faces up";
   EXPECT_LT(Mesh::Quad()->normals()[0].z, -0.99f) << "the quad faces a camera looking along +z";
   EXPECT_EQ(Mesh::Box(), Mesh::Box()) << "shapes are shared";
+  // Coarse shapes for far views: a side quad and a cap triangle per segment; two per ring quad
+  // but one at each pole.
+  EXPECT_EQ(Mesh::Cylinder(6)->indices().size() / 3, 24u);
+  EXPECT_EQ(Mesh::Sphere(6, 10)->indices().size() / 3, 100u);
+  EXPECT_EQ(Mesh::Cylinder(1)->indices().size() / 3, 12u) << "at least three segments";
+}
+
+TEST(MeshTest, VertexColoursStayWithTheirVerticesOrTheMeshIsWhite) {
+  skyfare::test::World world;
+  const std::vector<Vector3> v = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+  const std::vector<Vector3> n(3, Vector3(0, 0, -1));
+  auto mesh = Mesh::Create(v, {0, 1, 2}, n, {Color::Red(), Color::Green(), Color::Blue()});
+  ASSERT_EQ(mesh->colors().size(), 3u);
+  EXPECT_EQ(mesh->colors()[1], Color::Green());
+
+  auto shortOfColours = Mesh::Create(v, {0, 1, 2}, n, {Color::Red()});
+  EXPECT_TRUE(shortOfColours->colors().empty());
+  EXPECT_EQ(world.CountLogs("1 colours for 3 vertices"), 1);
+  auto noNormals = Mesh::Create(v, {0, 1, 2}, {}, {Color::Red(), Color::Green(), Color::Blue()});
+  EXPECT_TRUE(noNormals->colors().empty()) << "computed normals split the vertices from their colours";
+  EXPECT_EQ(noNormals->indices().size(), 3u);
 }
 
 TEST(MeshTest, CustomMeshDropsBadTrianglesAndComputesFaceNormals) {

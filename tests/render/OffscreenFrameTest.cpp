@@ -180,6 +180,75 @@ TEST_F(OffscreenFrame, ManyBoxesShareOneInstancedDraw) {
   EXPECT_EQ(renderer().stats().drawCalls, 2);  // one per mesh kind
 }
 
+// A fine and a coarse renderer at one position with one switch distance: exactly one of them is
+// drawn at any distance, the fine one nearer.
+TEST_F(OffscreenFrame, LevelsOfDetailSwitchAtOneDistanceWithNeitherOverlapNorGap) {
+  auto& fine = *box->GetComponent<MeshRenderer>();
+  fine.maxDistance = 8.0f;
+  auto& coarse = box->AddComponent<MeshRenderer>(Mesh::Box(), Color::Green());
+  coarse.minDistance = 8.0f;
+  for (float distance : {2.0f, 7.99f, 8.0f, 8.01f, 30.0f}) {
+    camera->transform().SetPosition({0, 0, -distance});
+    Frame();
+    const Pixel centre = At(160, 90);
+    EXPECT_EQ(renderer().stats().instances, 1) << distance;
+    EXPECT_EQ(renderer().stats().culled, 1) << distance;
+    if (distance < 8.0f) {
+      EXPECT_GT(centre.r, centre.g) << "fine (red) at " << distance;
+    } else {
+      EXPECT_GT(centre.g, centre.r) << "coarse (green) at " << distance;
+    }
+  }
+}
+
+// Wholly past the fog's end a box is the fog's colour; when the sky is that colour too it is not
+// drawn at all, and when the sky differs it still shows as a fog-coloured shape.
+TEST_F(OffscreenFrame, BoxesWhollyInTheFogAreSkippedOnlyWhereTheSkyIsTheFog) {
+  RenderSettings::fog = true;
+  RenderSettings::fogColor = Color(0.6f, 0.7f, 0.8f, 1.0f);
+  RenderSettings::fogStartDistance = 5.0f;
+  RenderSettings::fogEndDistance = 20.0f;
+  struct Case {
+    float z;  // the camera stands at -5; the box's bounding sphere has a radius of 0.87 m
+    bool fogSky;
+    int drawn;
+  };
+  for (const Case& c : {Case{14.0f, true, 1}, Case{16.5f, true, 0}, Case{16.5f, false, 1}}) {
+    box->transform().SetPosition({0, 0, c.z});
+    camera->clearColor = c.fogSky ? RenderSettings::fogColor : kSky;
+    Frame();
+    EXPECT_EQ(renderer().stats().instances, c.drawn) << c.z << (c.fogSky ? " fog sky" : " blue sky");
+    const Pixel centre = At(160, 90);
+    if (c.z > 15.0f) {
+      EXPECT_NEAR(centre.b, 204, 1) << "the fog's colour either way";
+    }
+  }
+}
+
+// One mesh of two differently coloured triangles, drawn by a white and by a half-grey renderer:
+// each triangle keeps its colour, scaled by the renderer's.
+TEST_F(OffscreenFrame, VertexColoursTintTheirOwnPiecesOfOneMesh) {
+  // Lit by a white ambient alone, a colour shows as it is.
+  RenderSettings::ambientLight = Color::White();
+  GameObject::Find("Sun")->SetActive(false);
+  box->GetComponent<MeshRenderer>()->SetEnabled(false);
+  const std::vector<Vector3> v = {{-2, -1, 0}, {-2, 1, 0}, {0, -1, 0}, {0, -1, 0}, {0, 1, 0}, {2, -1, 0}};
+  const std::vector<Vector3> n(6, Vector3(0, 0, -1));
+  const Color red(1, 0, 0, 1), green(0, 1, 0, 1);
+  auto mesh = Mesh::Create(v, {0, 1, 2, 3, 4, 5}, n, {red, red, red, green, green, green});
+  auto& pieces = world.Create("Pieces");
+  auto& renderer = pieces.AddComponent<MeshRenderer>(std::move(mesh), Color::White());
+  for (float scale : {1.0f, 0.5f}) {
+    renderer.color = Color(scale, scale, scale, 1.0f);
+    Frame();
+    const Pixel left = At(113, 74), right = At(176, 74);
+    EXPECT_NEAR(left.r, 255 * scale, 3) << scale;
+    EXPECT_LT(left.g, 3) << scale;
+    EXPECT_NEAR(right.g, 255 * scale, 3) << scale;
+    EXPECT_LT(right.r, 3) << scale;
+  }
+}
+
 TEST_F(OffscreenFrame, TextLabelChangesPixelsWhereItStands) {
   Frame();
   std::vector<std::uint8_t> before = pixels;

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "DebugLinePass.h"
@@ -21,6 +22,11 @@
 #include "engine/ui/UiSystem.h"
 
 namespace engine::detail {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+}  // namespace
 
 GlRenderer::GlRenderer()
     : m_target(std::make_unique<GlRenderTarget>()),
@@ -108,15 +114,21 @@ void GlRenderer::Render() {
     } else if (cam->clearFlags == CameraClearFlags::Depth) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
+    auto t0 = Clock::now();
     ViewState view = ViewState::For(*cam);
     m_meshes->Collect(view);
+    auto t1 = Clock::now();
     m_meshes->Draw(view);
+    auto t2 = Clock::now();
     m_sprites->Collect(view);
+    auto t3 = Clock::now();
+    m_stats.prepareMs += Ms(t0, t1) + Ms(t2, t3);
     m_sprites->Draw(view, *m_textures);
     m_lines->Draw(view);
     ++m_stats.cameras;
     m_stats.drawCalls += m_meshes->stats().drawCalls;
     m_stats.instances += m_meshes->stats().instances;
+    m_stats.triangles += m_meshes->stats().triangles;
     m_stats.culled += m_meshes->stats().culled;
     m_stats.sprites += m_sprites->drawnCount();
     m_stats.debugLines += m_lines->lineCount();
@@ -125,11 +137,13 @@ void GlRenderer::Render() {
   // The UI is drawn after the resolve: upright quads and smoothed glyphs gain nothing from
   // multisampling, and on a software rasteriser every sample costs a fragment.
   m_target->Resolve();
+  const auto uiStart = Clock::now();
   m_ui->Begin(m_width, m_height);
   if (Engine* engine = Engine::CurrentOrNull())
     if (auto* ui = engine->FindSubsystem<UiSystem>()) m_ui->Add(ui->BuildDrawList(m_width, m_height));
   if (m_extraUi) m_ui->Add(*m_extraUi);
   if (m_overlay) DrawOverlay();
+  m_stats.prepareMs += Ms(uiStart, Clock::now());
   m_stats.uiQuads = static_cast<int>(m_ui->quadCount());
   m_ui->Draw(*m_textures);
   m_textures->EndFrame();

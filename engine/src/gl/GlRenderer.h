@@ -32,10 +32,14 @@ class GlRenderer final : public Subsystem {
     int cameras = 0;
     int drawCalls = 0;
     int instances = 0;
+    long long triangles = 0;
     int culled = 0;
     int sprites = 0;
     int debugLines = 0;
     int uiQuads = 0;
+    /// Main-thread time of the frame's own work, GL calls aside: culling and batching the
+    /// meshes and sprites, building the UI's vertices.
+    double prepareMs = 0.0;
   };
 
   GlRenderer();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "GlUtil.h"
 #include "engine/core/GameObject.h"
@@ -26,6 +27,7 @@ layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iSurface;
+layout(location = 8) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uView;
 uniform vec3 uLightDir;
@@ -47,7 +49,8 @@ void main() {
   vec3 n = normalize(mat3(model) * (aNormal / s2));
   float diffuse = max(dot(n, -uLightDir), 0.0);
   vLight = uAmbient + uLightColor * diffuse;
-  vColor = iSurface.x > 1.5 ? iColor : vec4(iColor.rgb * vLight, iColor.a);
+  vec4 base = iColor * aColor;
+  vColor = iSurface.x > 1.5 ? base : vec4(base.rgb * vLight, base.a);
   vLocal = aPosition.xz;
   vExtent = max(iSurface.zw, vec2(1e-6));
   vNormal = n;
@@ -58,7 +61,9 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+// One body, compiled once per surface: a software rasteriser runs both sides of a branch, so
+// each surface pays only for its own work.
+const char* kFragmentBody = R"(
 flat in vec4 vColor;
 flat in vec3 vLight;
 flat in vec3 vNormal;
@@ -73,7 +78,8 @@ uniform int uFogOn;
 out vec4 fragColor;
 void main() {
   vec3 c = vColor.rgb;
-  if (vSurface.x > 0.5 && vSurface.x < 1.5 && abs(vNormal.y) < 0.5) {
+#if SURFACE == 1
+  if (abs(vNormal.y) < 0.5) {
     // Windows: storeys of 3.2 m, bays of 2.6 m along the face; a few lit, the rest sky-tinted glass.
     vec3 along = normalize(cross(vec3(0.0, 1.0, 0.0), vNormal));
     vec2 uv = vec2(dot(vWorld, along) / 2.6, vWorld.y / 3.2);
@@ -84,29 +90,43 @@ void main() {
     vec3 glass = mix(vec3(0.2, 0.26, 0.34) * vLight + vec3(0.05, 0.07, 0.1), vec3(1.0, 0.86, 0.55), step(0.86, h));
     c = mix(c, glass, pane);
   }
+#endif
   float fog = 0.0;
   if (uFogOn != 0)
     fog = clamp((length(vViewPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
-  if (vSurface.x > 1.5) {
-    // Soft shadow: an ellipse filling the mesh's horizontal extent, fading towards its rim.
-    float r = length(vLocal / vExtent);
-    float soft = clamp(vSurface.y, 0.05, 1.0);
-    fragColor = vec4(c, vColor.a * (1.0 - smoothstep(1.0 - soft, 1.0, r)) * (1.0 - fog));
-    return;
-  }
+#if SURFACE == 2
+  // Soft shadow: an ellipse filling the mesh's horizontal extent, fading towards its rim.
+  float r = length(vLocal / vExtent);
+  float soft = clamp(vSurface.y, 0.05, 1.0);
+  fragColor = vec4(c, vColor.a * (1.0 - smoothstep(1.0 - soft, 1.0, r)) * (1.0 - fog));
+#else
   fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
+#endif
 }
 )";
+
+const char* FragmentShader(int surface) {
+  static const std::string sources[MeshPass::kSurfaces] = {
+      std::string("#version 330 core\n#define SURFACE 0\n") + kFragmentBody,
+      std::string("#version 330 core\n#define SURFACE 1\n") + kFragmentBody,
+      std::string("#version 330 core\n#define SURFACE 2\n") + kFragmentBody,
+  };
+  return sources[std::clamp(surface, 0, MeshPass::kSurfaces - 1)].c_str();
+}
 
 }  // namespace
 
 const char* MeshVertexShaderSource() { return kVertexShader; }
-const char* MeshFragmentShaderSource() { return kFragmentShader; }
+const char* MeshFragmentShaderSource(int surface) {
+  return FragmentShader(surface);
+}
 
 namespace {
 
 // GPU buffers of meshes no renderer has drawn for this many frames are checked for expiry.
 constexpr std::uint64_t kExpiryInterval = 300;
+
+constexpr GLuint kColorAttribute = 8;
 
 float ColumnLengthSq(const Matrix4x4& m, int c) {
   return m.m[c][0] * m.m[c][0] + m.m[c][1] * m.m[c][1] + m.m[c][2] * m.m[c][2];
@@ -121,6 +141,11 @@ ViewState ViewState::For(const Camera& camera) {
   v.cameraPosition = camera.transform().position();
   v.cameraRotation = camera.transform().rotation();
   v.cullingMask = camera.cullingMask;
+  const Color sky = camera.clearColor, fog = RenderSettings::fogColor;
+  if (RenderSettings::fog && camera.clearFlags == CameraClearFlags::SolidColor &&
+      RenderSettings::fogEndDistance > RenderSettings::fogStartDistance && sky.r == fog.r && sky.g == fog.g &&
+      sky.b == fog.b)
+    v.hiddenBeyond = RenderSettings::fogEndDistance;
   const Matrix4x4& m = v.viewProjection;
   auto row = [&](int r, int c) { return m.m[c][r]; };
   for (int i = 0; i < 6; ++i) {
@@ -146,21 +171,25 @@ MeshPass::MeshPass() : m_box(Mesh::Box()), m_quad(Mesh::Quad()) { m_batches.rese
 MeshPass::~MeshPass() = default;
 
 bool MeshPass::Init(std::string& error) {
-  if (!m_program.Build(kVertexShader, kFragmentShader, "mesh", error)) return false;
-  m_uViewProjection = m_program.Uniform("uViewProjection");
-  m_uView = m_program.Uniform("uView");
-  m_uLightDir = m_program.Uniform("uLightDir");
-  m_uLightColor = m_program.Uniform("uLightColor");
-  m_uAmbient = m_program.Uniform("uAmbient");
-  m_uFogColor = m_program.Uniform("uFogColor");
-  m_uFogRange = m_program.Uniform("uFogRange");
-  m_uFogOn = m_program.Uniform("uFogOn");
+  static const char* const kNames[kSurfaces] = {"mesh", "mesh windows", "mesh shadow"};
+  for (int i = 0; i < kSurfaces; ++i) {
+    Program& p = m_programs[i];
+    if (!p.program.Build(kVertexShader, FragmentShader(i), kNames[i], error)) return false;
+    p.viewProjection = p.program.Uniform("uViewProjection");
+    p.view = p.program.Uniform("uView");
+    p.lightDir = p.program.Uniform("uLightDir");
+    p.lightColor = p.program.Uniform("uLightColor");
+    p.ambient = p.program.Uniform("uAmbient");
+    p.fogColor = p.program.Uniform("uFogColor");
+    p.fogRange = p.program.Uniform("uFogRange");
+    p.fogOn = p.program.Uniform("uFogOn");
+  }
   glGenBuffers(1, &m_instanceVbo);
   return true;
 }
 
 void MeshPass::Release() {
-  m_program.Release();
+  for (Program& p : m_programs) p.program.Release();
   for (auto& [uid, g] : m_meshes) {
     glDeleteVertexArrays(1, &g.vao);
     glDeleteBuffers(1, &g.vbo);
@@ -178,12 +207,18 @@ MeshPass::GpuMesh* MeshPass::Upload(const std::shared_ptr<const Mesh>& mesh) {
   GpuMesh g;
   g.source = mesh;
   g.indexCount = static_cast<int>(mesh->indices().size());
+  const bool colored = mesh->colors().size() == mesh->vertices().size() && !mesh->colors().empty();
+  const int stride = colored ? 10 : 6;
   std::vector<float> interleaved;
-  interleaved.reserve(mesh->vertices().size() * 6);
+  interleaved.reserve(mesh->vertices().size() * static_cast<std::size_t>(stride));
   for (std::size_t i = 0; i < mesh->vertices().size(); ++i) {
     Vector3 p = mesh->vertices()[i];
     Vector3 n = i < mesh->normals().size() ? mesh->normals()[i] : Vector3::Up();
     interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    if (colored) {
+      Color c = mesh->colors()[i];
+      interleaved.insert(interleaved.end(), {c.r, c.g, c.b, c.a});
+    }
   }
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
@@ -192,10 +227,16 @@ MeshPass::GpuMesh* MeshPass::Upload(const std::shared_ptr<const Mesh>& mesh) {
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
                interleaved.data(), GL_STATIC_DRAW);
+  const GLsizei bytes = static_cast<GLsizei>(stride * sizeof(float));
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, bytes, nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), BufferOffset(3 * sizeof(float)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, bytes, BufferOffset(3 * sizeof(float)));
+  // Without colours of its own the mesh reads the constant white set in Draw.
+  if (colored) {
+    glEnableVertexAttribArray(kColorAttribute);
+    glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, bytes, BufferOffset(6 * sizeof(float)));
+  }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(std::uint32_t)),
@@ -208,40 +249,34 @@ MeshPass::GpuMesh* MeshPass::Upload(const std::shared_ptr<const Mesh>& mesh) {
   return &m_meshes.emplace(mesh->uid(), g).first->second;
 }
 
-MeshPass::Batch& MeshPass::BatchFor(const Mesh& mesh, bool translucent) {
-  if (m_lastBatch < m_batches.size()) {
-    Batch& b = m_batches[m_lastBatch];
-    if (b.meshUid == mesh.uid() && b.translucent == translucent) return b;
-  }
-  for (std::size_t i = 0; i < m_batches.size(); ++i) {
-    Batch& b = m_batches[i];
-    if (b.meshUid == mesh.uid() && b.translucent == translucent) {
-      m_lastBatch = i;
-      return b;
-    }
-  }
-  // Reuse an idle batch (and its capacity) before growing the list.
+MeshPass::Batch& MeshPass::BatchFor(const Mesh& mesh, bool translucent, int surface) {
+  auto same = [&](const Batch& b) {
+    return b.meshUid == mesh.uid() && b.translucent == translucent && b.surface == surface;
+  };
+  if (m_lastBatch < m_batches.size() && same(m_batches[m_lastBatch])) return m_batches[m_lastBatch];
   for (std::size_t i = 0; i < m_batches.size(); ++i)
-    if (m_batches[i].instances.empty()) {
-      m_batches[i].meshUid = mesh.uid();
-      m_batches[i].mesh = &mesh;
-      m_batches[i].translucent = translucent;
+    if (same(m_batches[i])) {
       m_lastBatch = i;
       return m_batches[i];
     }
-  m_batches.emplace_back();
-  Batch& b = m_batches.back();
+  // Reuse an idle batch (and its capacity) before growing the list.
+  std::size_t i = 0;
+  while (i < m_batches.size() && !m_batches[i].instances.empty()) ++i;
+  if (i == m_batches.size()) m_batches.emplace_back();
+  Batch& b = m_batches[i];
   b.meshUid = mesh.uid();
   b.mesh = &mesh;
   b.translucent = translucent;
-  m_lastBatch = m_batches.size() - 1;
+  b.surface = surface;
+  m_lastBatch = i;
   return b;
 }
 
-void MeshPass::Add(const Mesh& mesh, const Matrix4x4& model, Color c, float pattern, float variant,
+void MeshPass::Add(const Mesh& mesh, const Matrix4x4& model, Color c, float depth, float pattern, float variant,
                    float extentX, float extentZ) {
-  Batch& b = BatchFor(mesh, c.a < 0.999f);
+  Batch& b = BatchFor(mesh, c.a < 0.999f, static_cast<int>(pattern + 0.5f));
   b.mesh = &mesh;
+  b.depths.push_back(depth);
   Instance& inst = b.instances.emplace_back();
   std::memcpy(inst.model, &model.m[0][0], sizeof(inst.model));
   inst.color[0] = c.r, inst.color[1] = c.g, inst.color[2] = c.b, inst.color[3] = c.a;
@@ -250,7 +285,10 @@ void MeshPass::Add(const Mesh& mesh, const Matrix4x4& model, Color c, float patt
 
 void MeshPass::Collect(const ViewState& view) {
   m_stats = {};
-  for (Batch& b : m_batches) b.instances.clear();
+  for (Batch& b : m_batches) {
+    b.instances.clear();
+    b.depths.clear();
+  }
   for (MeshRenderer* r : MeshRenderer::all()) {
     if (!r->mesh) continue;
     const GameObject& go = r->gameObject();
@@ -261,16 +299,21 @@ void MeshPass::Collect(const ViewState& view) {
     Vector3 center = model.MultiplyPoint3x4((lo + hi) * 0.5f);
     float scale =
         Mathf::Sqrt(std::max({ColumnLengthSq(model, 0), ColumnLengthSq(model, 1), ColumnLengthSq(model, 2)}));
-    if (!view.SphereVisible(center, (hi - lo).magnitude() * 0.5f * scale)) {
+    const float radius = (hi - lo).magnitude() * 0.5f * scale;
+    const float distance = (r->transform().position() - view.cameraPosition).magnitude();
+    const float centreDistance = (center - view.cameraPosition).magnitude();
+    if (distance < r->minDistance || distance >= r->maxDistance || centreDistance - radius > view.hiddenBeyond ||
+        !view.SphereVisible(center, radius)) {
       ++m_stats.culled;
       continue;
     }
     if (m_meshes.find(mesh.uid()) == m_meshes.end()) Upload(r->mesh);
+    const float depth = centreDistance + radius;
     if (r->surface == MeshRenderer::Surface::SoftShadow) {
       Vector3 half = (hi - lo) * 0.5f;
-      Add(mesh, model, r->color, 2.0f, r->variant, half.x, half.z);
+      Add(mesh, model, r->color, depth, 2.0f, r->variant, half.x, half.z);
     } else {
-      Add(mesh, model, r->color, r->surface == MeshRenderer::Surface::Windows ? 1.0f : 0.0f, r->variant);
+      Add(mesh, model, r->color, depth, r->surface == MeshRenderer::Surface::Windows ? 1.0f : 0.0f, r->variant);
     }
   }
   for (ParticleBurst* p : ParticleBurst::all()) {
@@ -283,7 +326,8 @@ void MeshPass::Collect(const ViewState& view) {
     for (int i = 0; i < p->aliveCount(); ++i) {
       const ParticleBurst::Particle& q = p->particles()[i];
       if (!view.SphereVisible(q.position, q.size)) continue;
-      Add(*mesh, Matrix4x4::TRS(q.position, facing, Vector3(q.size, q.size, q.size)), q.color);
+      Add(*mesh, Matrix4x4::TRS(q.position, facing, Vector3(q.size, q.size, q.size)), q.color,
+          (q.position - view.cameraPosition).magnitude() + q.size);
     }
   }
   if (++m_frame % kExpiryInterval == 0) DropExpiredMeshes();
@@ -315,27 +359,53 @@ void MeshPass::Draw(const ViewState& view) {
   // Orphaning keeps the driver from waiting on the previous frame's use of the buffer.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceBytes), nullptr, GL_STREAM_DRAW);
   std::size_t offset = 0;
-  for (const Batch& b : m_batches) {
+  m_drawOrder.clear();
+  for (std::size_t i = 0; i < m_batches.size(); ++i) {
+    Batch& b = m_batches[i];
     if (b.instances.empty()) continue;
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
-                    static_cast<GLsizeiptr>(b.instances.size() * sizeof(Instance)), b.instances.data());
+    b.start = offset;
     offset += b.instances.size() * sizeof(Instance);
+    const Instance* data = b.instances.data();
+    float nearest = b.depths.front();
+    if (!b.translucent && b.instances.size() > 1) {
+      // Opaque instances nearest first, so the depth test rejects what they hide before it is
+      // shaded. The key is the far side of each bounding sphere: the ground goes last.
+      m_order.clear();
+      for (std::size_t k = 0; k < b.depths.size(); ++k)
+        m_order.push_back({b.depths[k], static_cast<std::uint32_t>(k)});
+      std::sort(m_order.begin(), m_order.end(),
+                [](const auto& x, const auto& y) { return x.first < y.first; });
+      m_staging.clear();
+      for (const auto& [depth, k] : m_order) m_staging.push_back(b.instances[k]);
+      data = m_staging.data();
+      nearest = m_order.front().first;
+    }
+    for (float d : b.depths) nearest = std::min(nearest, d);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(b.start),
+                    static_cast<GLsizeiptr>(b.instances.size() * sizeof(Instance)), data);
+    m_drawOrder.push_back({nearest, static_cast<std::uint32_t>(i)});
   }
+  // Batches too: the one with the nearest object first.
+  std::sort(m_drawOrder.begin(), m_drawOrder.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
 
-  m_program.Use();
-  glUniformMatrix4fv(m_uViewProjection, 1, GL_FALSE, &view.viewProjection.m[0][0]);
-  glUniformMatrix4fv(m_uView, 1, GL_FALSE, &view.view.m[0][0]);
   Light* light = Light::main();
-  Vector3 dir = light ? light->direction() : Vector3(0, -1, 0);
-  Color lc = light ? light->color * light->intensity : Color::Black();
-  glUniform3f(m_uLightDir, dir.x, dir.y, dir.z);
-  glUniform3f(m_uLightColor, lc.r, lc.g, lc.b);
-  Color amb = RenderSettings::ambientLight;
-  glUniform3f(m_uAmbient, amb.r, amb.g, amb.b);
-  Color fog = RenderSettings::fogColor;
-  glUniform3f(m_uFogColor, fog.r, fog.g, fog.b);
-  glUniform2f(m_uFogRange, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
-  glUniform1i(m_uFogOn, RenderSettings::fog ? 1 : 0);
+  const Vector3 dir = light ? light->direction() : Vector3(0, -1, 0);
+  const Color lc = light ? light->color * light->intensity : Color::Black();
+  const Color amb = RenderSettings::ambientLight;
+  const Color fog = RenderSettings::fogColor;
+  for (const Program& p : m_programs) {
+    p.program.Use();
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &view.viewProjection.m[0][0]);
+    glUniformMatrix4fv(p.view, 1, GL_FALSE, &view.view.m[0][0]);
+    glUniform3f(p.lightDir, dir.x, dir.y, dir.z);
+    glUniform3f(p.lightColor, lc.r, lc.g, lc.b);
+    glUniform3f(p.ambient, amb.r, amb.g, amb.b);
+    glUniform3f(p.fogColor, fog.r, fog.g, fog.b);
+    glUniform2f(p.fogRange, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+    glUniform1i(p.fogOn, RenderSettings::fog ? 1 : 0);
+  }
+  glVertexAttrib4f(kColorAttribute, 1.0f, 1.0f, 1.0f, 1.0f);
+  int bound = -1;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -351,14 +421,16 @@ void MeshPass::Draw(const ViewState& view) {
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
     }
-    offset = 0;
-    for (const Batch& b : m_batches) {
-      if (b.instances.empty()) continue;
-      std::size_t start = offset;
-      offset += b.instances.size() * sizeof(Instance);
+    for (const auto& [depth, index] : m_drawOrder) {
+      const Batch& b = m_batches[index];
+      const std::size_t start = b.start;
       if (b.translucent != translucent) continue;
       auto it = m_meshes.find(b.meshUid);
       if (it == m_meshes.end()) continue;
+      if (b.surface != bound) {
+        m_programs[b.surface].program.Use();
+        bound = b.surface;
+      }
       glBindVertexArray(it->second.vao);
       for (int a = 0; a < 6; ++a)
         glVertexAttribPointer(static_cast<GLuint>(2 + a), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -367,6 +439,7 @@ void MeshPass::Draw(const ViewState& view) {
                               static_cast<GLsizei>(b.instances.size()));
       ++m_stats.drawCalls;
       m_stats.instances += static_cast<int>(b.instances.size());
+      m_stats.triangles += static_cast<long long>(it->second.indexCount / 3) * static_cast<long long>(b.instances.size());
     }
   }
   glDepthMask(GL_TRUE);

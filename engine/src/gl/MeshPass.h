@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "GlProgram.h"
@@ -25,6 +27,9 @@ struct ViewState {
   Vector3 cameraPosition;
   Quaternion cameraRotation;
   std::uint32_t cullingMask = 0xFFFFFFFFu;
+  /// Past this distance the fog is whole and the camera clears to the fog's colour: anything
+  /// wholly farther looks like the empty sky, so it is not drawn. Infinite otherwise.
+  float hiddenBeyond = std::numeric_limits<float>::infinity();
 
   static ViewState For(const Camera& camera);
   /// False when the sphere lies wholly outside.
@@ -33,13 +38,16 @@ struct ViewState {
 
 /// The mesh pass's shaders, for a baseline that draws the same pixels without the engine.
 const char* MeshVertexShaderSource();
-const char* MeshFragmentShaderSource();
+/// `surface`: 0 plain, 1 windows, 2 soft shadow.
+const char* MeshFragmentShaderSource(int surface = 0);
 
 /// Mesh renderers and particles, lit by one directional light with ambient and fog. Instances
 /// are grouped per mesh and drawn with one instanced call per mesh (and one more for meshes with
 /// translucent colours), after frustum culling.
 class MeshPass {
  public:
+  /// Plain, windows, soft shadow: one shader program each.
+  static constexpr int kSurfaces = 3;
   struct Instance {
     float model[16];
     float color[4];
@@ -48,6 +56,7 @@ class MeshPass {
   struct Stats {
     int drawCalls = 0;
     int instances = 0;
+    long long triangles = 0;
     int culled = 0;
   };
 
@@ -70,21 +79,31 @@ class MeshPass {
     std::uint64_t meshUid = 0;
     const Mesh* mesh = nullptr;
     bool translucent = false;
+    int surface = 0;
+    std::size_t start = 0;  // byte offset in this frame's instance buffer
     std::vector<Instance> instances;
+    std::vector<float> depths;  // per instance: the far side of its bounding sphere from the camera
   };
-  Batch& BatchFor(const Mesh& mesh, bool translucent);
+  Batch& BatchFor(const Mesh& mesh, bool translucent, int surface);
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
-  void Add(const Mesh& mesh, const Matrix4x4& model, Color c, float pattern = 0.0f, float variant = 0.0f,
+  void Add(const Mesh& mesh, const Matrix4x4& model, Color c, float depth, float pattern = 0.0f, float variant = 0.0f,
            float extentX = 0.0f, float extentZ = 0.0f);
   void DropExpiredMeshes();
 
-  GlProgram m_program;
-  int m_uViewProjection = -1, m_uView = -1, m_uLightDir = -1, m_uLightColor = -1, m_uAmbient = -1;
-  int m_uFogColor = -1, m_uFogRange = -1, m_uFogOn = -1;
+  struct Program {
+    GlProgram program;
+    int viewProjection = -1, view = -1, lightDir = -1, lightColor = -1, ambient = -1;
+    int fogColor = -1, fogRange = -1, fogOn = -1;
+  };
+  Program m_programs[kSurfaces];
   unsigned m_instanceVbo = 0;
   std::size_t m_instanceBytes = 0;
   std::unordered_map<std::uint64_t, GpuMesh> m_meshes;
   std::vector<Batch> m_batches;
+  // Scratch of Draw, kept for its capacity: (depth, index) pairs and sorted instances.
+  std::vector<std::pair<float, std::uint32_t>> m_order;
+  std::vector<std::pair<float, std::uint32_t>> m_drawOrder;
+  std::vector<Instance> m_staging;
   std::size_t m_lastBatch = 0;
   std::shared_ptr<const Mesh> m_box;
   std::shared_ptr<const Mesh> m_quad;

@@ -12,7 +12,6 @@
 #include "physics/ContactTracker.h"
 #include "physics/PhysicsDispatcher.h"
 #include "physics/Proxies.h"
-#include "physics/SparseDynamicsWorld.h"
 #include "physics/TransformWatch.h"
 #include "physics/WorldQuery.h"
 
@@ -92,7 +91,7 @@ class PhysicsWorldImpl {
   PhysicsDispatcher m_dispatcher;
   btDbvtBroadphase m_broadphase;
   btSequentialImpulseConstraintSolver m_solver;
-  SparseDynamicsWorld m_world;
+  btDiscreteDynamicsWorld m_world;
   PairFilter m_filter;
   BulletDebugDrawer m_drawer;
   WorldQuery m_queries;

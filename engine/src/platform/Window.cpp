@@ -135,6 +135,12 @@ Window::~Window() {
                   t.frames, t.meanMs, t.meanMs > 0 ? 1000.0 / t.meanMs : 0.0, t.worstMs, t.recentFrames,
                   t.recentMeanMs, t.recentMeanMs > 0 ? 1000.0 / t.recentMeanMs : 0.0, t.recentWorstMs);
     Log::Info(line);
+    if (const detail::GlRenderer* r = s.LiveRenderer()) {
+      const detail::GlRenderer::Stats& st = r->stats();
+      std::snprintf(line, sizeof(line), "Last frame drew %lld triangles in %d draw calls (%d objects, %d culled)",
+                    st.triangles, st.drawCalls, st.instances, st.culled);
+      Log::Info(line);
+    }
   }
   if (s.context) SDL_GL_MakeCurrent(s.window, s.context);
   if (detail::GlRenderer* r = s.LiveRenderer()) {

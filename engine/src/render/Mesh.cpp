@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -53,13 +54,13 @@ struct MeshBuilder {
 
   /// Surface of revolution about y through rings of (height, radius). Outward hints point away
   /// from the axis segment lo..hi, which suits spheres, capsules and cylinders alike.
-  void Revolve(const std::vector<Vector2>& rings, float lo, float hi) {
+  void Revolve(const std::vector<Vector2>& rings, float lo, float hi, int segments = kRoundSegments) {
     auto at = [&](std::size_t ring, int seg) {
-      float a = static_cast<float>(seg) / static_cast<float>(kRoundSegments) * 2.0f * Mathf::kPi;
+      float a = static_cast<float>(seg) / static_cast<float>(segments) * 2.0f * Mathf::kPi;
       return Vector3(Mathf::Cos(a) * rings[ring].y, rings[ring].x, Mathf::Sin(a) * rings[ring].y);
     };
     for (std::size_t r = 0; r + 1 < rings.size(); ++r)
-      for (int s = 0; s < kRoundSegments; ++s) {
+      for (int s = 0; s < segments; ++s) {
         Vector3 p00 = at(r, s), p01 = at(r, s + 1), p10 = at(r + 1, s), p11 = at(r + 1, s + 1);
         Vector3 centroid = (p00 + p01 + p10 + p11) * 0.25f;
         Vector3 hint = centroid - Vector3(0, Mathf::Clamp(centroid.y, lo, hi), 0);
@@ -111,15 +112,15 @@ std::shared_ptr<const Mesh> Build(Mesh::Shape shape, const char* name, Fill fill
 
 // Rings of a sphere of radius 0.5, its upper half raised by `stretch` and its lower half
 // lowered by as much: a capsule for stretch > 0.
-std::vector<Vector2> RoundRings(float stretch) {
+std::vector<Vector2> RoundRings(float stretch, int count = kSphereRings) {
   std::vector<Vector2> rings;
-  for (int i = 0; i <= kSphereRings; ++i) {
-    float a = static_cast<float>(i) / kSphereRings * Mathf::kPi;
+  for (int i = 0; i <= count; ++i) {
+    float a = static_cast<float>(i) / static_cast<float>(count) * Mathf::kPi;
     float y = 0.5f * Mathf::Cos(a);
     float r = 0.5f * Mathf::Sin(a);
-    if (i < kSphereRings / 2) {
+    if (i * 2 < count) {
       rings.emplace_back(y + stretch, r);
-    } else if (i > kSphereRings / 2) {
+    } else if (i * 2 > count) {
       rings.emplace_back(y - stretch, r);
     } else {
       rings.emplace_back(stretch, r);
@@ -143,6 +144,20 @@ std::shared_ptr<const Mesh> Mesh::Cylinder() {
     b.Revolve({{1.0f, 0.0f}, {1.0f, 0.5f}, {-1.0f, 0.5f}, {-1.0f, 0.0f}}, -0.9f, 0.9f);
   });
   return mesh;
+}
+
+std::shared_ptr<const Mesh> Mesh::Cylinder(int segments) {
+  segments = std::max(segments, 3);
+  return Build(Shape::Cylinder, "Cylinder", [segments](MeshBuilder& b) {
+    b.Revolve({{1.0f, 0.0f}, {1.0f, 0.5f}, {-1.0f, 0.5f}, {-1.0f, 0.0f}}, -0.9f, 0.9f, segments);
+  });
+}
+
+std::shared_ptr<const Mesh> Mesh::Sphere(int rings, int segments) {
+  rings = std::max(rings, 2);
+  segments = std::max(segments, 3);
+  return Build(Shape::Sphere, "Sphere",
+               [rings, segments](MeshBuilder& b) { b.Revolve(RoundRings(0.0f, rings), 0.0f, 0.0f, segments); });
 }
 
 std::shared_ptr<const Mesh> Mesh::Sphere() {
@@ -223,6 +238,23 @@ std::shared_ptr<Mesh> Mesh::Create(std::vector<Vector3> vertices, std::vector<st
     mesh->m_indices = std::move(kept);
   }
   mesh->Finish();
+  return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::Create(std::vector<Vector3> vertices, std::vector<std::uint32_t> indices,
+                                   std::vector<Vector3> normals, std::vector<Color> colors) {
+  const std::size_t count = vertices.size();
+  const bool haveNormals = normals.size() == count;
+  auto mesh = Create(std::move(vertices), std::move(indices), std::move(normals));
+  if (colors.size() != count) {
+    Log::Warning("Mesh: " + std::to_string(colors.size()) + " colours for " + std::to_string(count) +
+                 " vertices; drawing it white");
+  } else if (haveNormals) {
+    mesh->m_colors = std::move(colors);
+  } else {
+    // Computed face normals give every triangle vertices of its own: the colours no longer line up.
+    Log::Warning("Mesh: vertex colours need normals given with them; drawing it white");
+  }
   return mesh;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
@@ -23,8 +24,12 @@ class Mesh {
   static std::shared_ptr<const Mesh> Box();
   /// Radius 0.5, height 2 along y, centred.
   static std::shared_ptr<const Mesh> Cylinder();
+  /// The same cylinder with `segments` (at least 3) round it: a coarser one for far views.
+  static std::shared_ptr<const Mesh> Cylinder(int segments);
   /// Diameter 1, centred.
   static std::shared_ptr<const Mesh> Sphere();
+  /// The same sphere with `rings` (at least 2) from pole to pole and `segments` (at least 3) round.
+  static std::shared_ptr<const Mesh> Sphere(int rings, int segments);
   /// Radius 0.5, height 2 along y (caps included), centred.
   static std::shared_ptr<const Mesh> Capsule();
   /// 10x10 in the xz plane facing +y.
@@ -38,11 +43,17 @@ class Mesh {
   /// Missing normals are computed per face.
   static std::shared_ptr<Mesh> Create(std::vector<Vector3> vertices, std::vector<std::uint32_t> indices,
                                       std::vector<Vector3> normals = {});
+  /// The same with a colour per vertex, multiplied by the renderer's: many coloured pieces in one
+  /// draw. Colours that do not match the vertices in number are dropped with a log line.
+  static std::shared_ptr<Mesh> Create(std::vector<Vector3> vertices, std::vector<std::uint32_t> indices,
+                                      std::vector<Vector3> normals, std::vector<Color> colors);
 
   Shape shape() const { return m_shape; }
   const std::vector<Vector3>& vertices() const { return m_vertices; }
   const std::vector<Vector3>& normals() const { return m_normals; }
   const std::vector<std::uint32_t>& indices() const { return m_indices; }
+  /// One per vertex, or empty (white).
+  const std::vector<Color>& colors() const { return m_colors; }
   /// Local bounds.
   Vector3 boundsMin() const { return m_min; }
   Vector3 boundsMax() const { return m_max; }
@@ -60,6 +71,7 @@ class Mesh {
   std::vector<Vector3> m_vertices;
   std::vector<Vector3> m_normals;
   std::vector<std::uint32_t> m_indices;
+  std::vector<Color> m_colors;
   Vector3 m_min;
   Vector3 m_max;
   std::uint64_t m_uid;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -18,7 +19,13 @@ class MeshRenderer final : public Behaviour {
   explicit MeshRenderer(std::shared_ptr<const Mesh> m, Color c = Color::White())
       : mesh(std::move(m)), color(c) {}
   MeshRenderer(const MeshRenderer& other)
-      : Behaviour(other), mesh(other.mesh), color(other.color), surface(other.surface), variant(other.variant) {}
+      : Behaviour(other),
+        mesh(other.mesh),
+        color(other.color),
+        surface(other.surface),
+        variant(other.variant),
+        minDistance(other.minDistance),
+        maxDistance(other.maxDistance) {}
 
   /// How the colour is laid on the faces.
   enum class Surface : std::uint8_t {
@@ -36,6 +43,11 @@ class MeshRenderer final : public Behaviour {
   Surface surface = Surface::Plain;
   /// Varies the pattern between objects (which windows are lit; how soft a shadow is).
   float variant = 0.0f;
+  /// Drawn only while the camera is at least `minDistance` and less than `maxDistance` metres
+  /// from the object's position: a coarse and a fine renderer at one position with the same
+  /// switch distance make levels of detail that never overlap or leave a gap.
+  float minDistance = 0.0f;
+  float maxDistance = std::numeric_limits<float>::infinity();
 
   /// Enabled renderers on active objects; the renderer reads this each frame.
   static const std::vector<MeshRenderer*>& all();
