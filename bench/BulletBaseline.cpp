@@ -102,7 +102,7 @@ struct BulletBaseline::Impl {
     auto& shape = shapes.emplace_back(std::make_unique<btBoxShape>(ToBt(box.size * 0.5f)));
     auto& object = objects.emplace_back(std::make_unique<btCollisionObject>());
     object->setCollisionShape(shape.get());
-    object->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(box.center)));
+    object->setWorldTransform(btTransform(ToBt(box.rotation), ToBt(box.center)));
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object->setCollisionFlags(flags);
@@ -124,7 +124,7 @@ BulletBaseline::BulletBaseline(const CityLayout& layout) : m_impl(std::make_uniq
   btVector3 inertia;
   s.bodyShape->calculateLocalInertia(layout.mass, inertia);
   btRigidBody::btRigidBodyConstructionInfo info(layout.mass, nullptr, s.bodyShape.get(), inertia);
-  info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), ToBt(layout.bodyStart));
+  info.m_startWorldTransform = btTransform(ToBt(layout.bodyRotation), ToBt(layout.bodyStart));
   s.body = std::make_unique<btRigidBody>(info);
   s.world.addRigidBody(s.body.get());
   s.body->setActivationState(DISABLE_DEACTIVATION);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
 namespace skyfare::bench {
@@ -15,11 +16,13 @@ struct CityLayout {
   struct Box {
     engine::Vector3 center;
     engine::Vector3 size;
+    engine::Quaternion rotation = engine::Quaternion::Identity();
   };
   Box ground;
   std::vector<Box> buildings;
   std::vector<Box> triggers;
   engine::Vector3 bodyStart;
+  engine::Quaternion bodyRotation = engine::Quaternion::Identity();
   engine::Vector3 bodySize{1.0f, 0.4f, 2.0f};
   float mass = 70.0f;
   float drag = 3.0f;

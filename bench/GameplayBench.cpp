@@ -1,13 +1,21 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "AllocationCounter.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/core/Store.h"
+#include "framework/GameNames.h"
+#include "game/autopilot/LevelAutopilot.h"
+#include "game/scenes/GamePlayScene.h"
 #include "game/camera/FollowCamera.h"
 #include "game/scenes/TestDriveScene.h"
 #include "gameplay/BikeRecovery.h"
@@ -139,5 +147,87 @@ void BM_FollowCameraRayBaseline(benchmark::State& state) {
         engine::Physics::Raycast(scene.body->transform().position(), boom, boom.magnitude()));
 }
 BENCHMARK(BM_FollowCameraRayBaseline);
+
+// ---- the busiest level, played through ----------------------------------------------------
+
+constexpr float kGameFrame = 1.0f / 60.0f;  // the game's own frame, as --headless --autopilot runs
+
+double Median(std::vector<double>& v) {
+  if (v.empty()) return 0.0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+/// Frames of one scene, each timed: `frames` of them, or until the game asks to quit.
+struct TimedFrames {
+  std::vector<double> us;
+  double wallSeconds = 0.0;
+  double simulatedSeconds = 0.0;
+};
+
+template <class Build>
+void RunTimed(Build&& build, long maxFrames, TimedFrames& out) {
+  using Clock = std::chrono::steady_clock;
+  engine::EngineConfig config;
+  config.frameTime = kGameFrame;
+  engine::Engine engine(config);
+  build(engine);
+  engine::Application::ResetQuit();
+  out.us.clear();
+  for (long f = 0; f < maxFrames && !engine::Application::IsQuitRequested(); ++f) {
+    const auto t0 = Clock::now();
+    engine.Frame();
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    out.us.push_back(us);
+    out.wallSeconds += us * 1e-6;
+  }
+  out.simulatedSeconds = static_cast<double>(out.us.size()) * kGameFrame;
+  engine::Application::ResetQuit();
+}
+
+// Level 15 under the autopilot from its load to its end (logic, physics, sequences, audio, UI
+// update; nothing drawn), each frame timed; then, in the same iteration, as many frames of the
+// test drive (one bike in a small scene) as the baseline. `x_realtime` is simulated seconds per
+// wall second over the whole level.
+void BM_GameplayLevel15UnderAutopilot(benchmark::State& state) {
+  engine::Log::SetStderr(false);
+  TimedFrames level, drive;
+  level.us.reserve(1 << 15);
+  drive.us.reserve(1 << 15);
+  std::vector<double> levelUs, driveUs;
+  double levelWall = 0.0, levelSimulated = 0.0;
+  int won = 0;
+  for (auto _ : state) {
+    RunTimed(
+        [](engine::Engine& e) {
+          engine::Store::SetInt(Vesk::Keys::CurrentLevel, 15);
+          Vesk::LevelAutopilot::Enable(true);
+          Vesk::RegisterGamePlayScene();
+          e.LoadSceneNow(Vesk::Scenes::GamePlay);
+        },
+        static_cast<long>(400.0f / kGameFrame), level);
+    won += Vesk::LevelAutopilot::ExitCode() == 0 ? 1 : 0;
+    Vesk::LevelAutopilot::Enable(false);
+    RunTimed([](engine::Engine&) { Vesk::BuildTestDriveScene(); }, static_cast<long>(level.us.size()), drive);
+    state.SetIterationTime(level.wallSeconds);
+    levelUs.insert(levelUs.end(), level.us.begin(), level.us.end());
+    driveUs.insert(driveUs.end(), drive.us.begin(), drive.us.end());
+    levelWall += level.wallSeconds;
+    levelSimulated += level.simulatedSeconds;
+    level.wallSeconds = drive.wallSeconds = 0.0;
+  }
+  const double frames = static_cast<double>(levelUs.size()) / static_cast<double>(state.iterations());
+  const double levelMedian = Median(levelUs);
+  const double driveMedian = Median(driveUs);
+  state.counters["frame_us"] = levelMedian;
+  state.counters["testdrive_us"] = driveMedian;
+  state.counters["x_testdrive"] = levelMedian / driveMedian;
+  state.counters["x_realtime"] = levelSimulated / levelWall;
+  state.counters["x_realtime_median"] = kGameFrame / (levelMedian * 1e-6);
+  state.counters["frames"] = frames;
+  state.counters["won"] = won / static_cast<double>(state.iterations());
+  engine::Log::SetStderr(true);
+}
+BENCHMARK(BM_GameplayLevel15UnderAutopilot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

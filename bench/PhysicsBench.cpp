@@ -13,7 +13,11 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/core/Store.h"
+#include "framework/GameNames.h"
+#include "game/scenes/GamePlayScene.h"
 #include "game/scenes/SceneKit.h"
+#include "gameplay/HoverCarControl.h"
 #include "BulletBaseline.h"
 
 using engine::GameObject;
@@ -27,6 +31,12 @@ constexpr float kStep = 0.02f;
 constexpr int kBuildings = 500;
 constexpr int kTriggers = 20;
 constexpr int kWarmUpSteps = 200;
+
+double Median(std::vector<double>& v) {
+  if (v.empty()) return 0.0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
 
 /// Counts the trigger calls the body's object gets, as game code listening would.
 struct TriggerCounter : engine::Behaviour {
@@ -174,12 +184,8 @@ void BM_PhysicsWorldVsBullet(benchmark::State& state) {
       bullet.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
     }
   }
-  auto median = [](std::vector<double>& v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  };
-  const double w = median(wrapped);
-  const double b = median(bullet);
+  const double w = Median(wrapped);
+  const double b = Median(bullet);
   state.counters["wrapper us"] = w;
   state.counters["bullet us"] = b;
   state.counters["ratio"] = w / b;
@@ -250,5 +256,134 @@ void BM_RaycastBoxVsPlane(benchmark::State& state) {
   state.counters["allocs/ray"] = static_cast<double>(skyfare::bench::AllocationCount() - news) / (2 * rays);
 }
 BENCHMARK(BM_RaycastBoxVsPlane);
+
+// ---- the gameplay scene's own colliders ---------------------------------------------------
+
+/// Level 15's scene with the bike standing at its start, past the briefing and the countdown.
+struct GameplayScene {
+  std::unique_ptr<engine::Engine> engine;
+  engine::PhysicsWorld* physics = nullptr;
+  Vesk::HoverCarControl* hover = nullptr;
+  engine::Rigidbody* body = nullptr;
+
+  GameplayScene() {
+    engine::Log::SetStderr(false);
+    engine::EngineConfig config;
+    config.frameTime = 1.0f / 60.0f;
+    engine = std::make_unique<engine::Engine>(config);
+    engine::Store::SetInt(Vesk::Keys::CurrentLevel, 15);
+    Vesk::RegisterGamePlayScene();
+    engine->LoadSceneNow(Vesk::Scenes::GamePlay);
+    engine->RunFrames(600);
+    physics = &engine->GetSubsystem<engine::PhysicsWorld>();
+    for (Vesk::HoverCarControl* h : engine::FindObjectsOfType<Vesk::HoverCarControl>())
+      if (h->isActiveAndEnabled()) hover = h;
+    body = hover->m_body.get();
+  }
+  ~GameplayScene() {
+    engine.reset();
+    engine::Log::SetStderr(true);
+  }
+
+  /// The bike's hover rays and forces, then the physics step, as a fixed step of the game runs them.
+  void Step() {
+    hover->FixedUpdate();
+    physics->FixedStep(kStep);
+  }
+
+  /// The same colliders for the raw world: every active static box collider (the city, its
+  /// posts, the level's triggers) where the engine has it, and the bike as the box around its
+  /// own solid colliders with its four hover points, mass and drag. `others` counts colliders
+  /// of other shapes, left out.
+  CityLayout Layout(int& others) const {
+    CityLayout city;
+    city.buildings.clear();
+    others = 0;
+    Vector3 low(1e9f, 1e9f, 1e9f), high(-1e9f, -1e9f, -1e9f);
+    const engine::Transform& bike = body->transform();
+    for (engine::Collider* c : engine::FindObjectsOfType<engine::Collider>()) {
+      if (!c->isActiveAndEnabled()) continue;
+      auto* box = dynamic_cast<engine::BoxCollider*>(c);
+      if (!box) {
+        ++others;
+        continue;
+      }
+      const engine::Transform& t = box->transform();
+      CityLayout::Box b{t.TransformPoint(box->center()), Vector3::Scale(box->size(), t.lossyScale()), t.rotation()};
+      if (c->attachedRigidbody() == body) {
+        if (c->isTrigger()) continue;
+        for (float sx : {-0.5f, 0.5f})
+          for (float sy : {-0.5f, 0.5f})
+            for (float sz : {-0.5f, 0.5f}) {
+              const Vector3 corner = bike.InverseTransformPoint(
+                  t.TransformPoint(box->center() + Vector3::Scale(box->size(), Vector3(sx, sy, sz))));
+              low = Vector3::Min(low, corner);
+              high = Vector3::Max(high, corner);
+            }
+        continue;
+      }
+      if (c->attachedRigidbody()) {
+        ++others;
+        continue;
+      }
+      (c->isTrigger() ? city.triggers : city.buildings).push_back(b);
+    }
+    city.ground = city.buildings.front();
+    city.buildings.erase(city.buildings.begin());
+    city.bodyStart = bike.position();
+    city.bodyRotation = bike.rotation();
+    city.bodySize = high - low;
+    city.mass = body->mass();
+    city.drag = body->drag();
+    city.angularDrag = body->angularDrag();
+    for (std::size_t i = 0; i < city.hoverPoints.size() && i < hover->HoverPointsGameObjects.size(); ++i)
+      if (engine::GameObject* p = hover->HoverPointsGameObjects[i].get())
+        city.hoverPoints[i] = bike.InverseTransformPoint(p->transform().position());
+    city.hoverHeight = hover->m_StabilizedHoverHeight;
+    city.hoverForce = city.mass * 9.81f / 4.0f * 2.0f;  // weight held at half the ray's length
+    return city;
+  }
+};
+
+// The gameplay scene's step beside the same colliders in a plain Bullet world (Bullet's own
+// discrete world, rays and trigger scan), stepped in turn in one loop, each step timed alone.
+void BM_GameplaySceneStepVsBullet(benchmark::State& state) {
+  skyfare::bench::CountBulletAllocations();
+  GameplayScene scene;
+  int others = 0;
+  const CityLayout layout = scene.Layout(others);
+  skyfare::bench::BulletBaseline raw(layout);
+  for (int i = 0; i < kWarmUpSteps; ++i) {
+    raw.Step(kStep);
+    scene.Step();
+  }
+  std::vector<double> wrapped, bullet;
+  wrapped.reserve(1 << 20);
+  bullet.reserve(1 << 20);
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    scene.Step();
+    const auto t1 = Clock::now();
+    raw.Step(kStep);
+    const auto t2 = Clock::now();
+    if (wrapped.size() < wrapped.capacity()) {
+      wrapped.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      bullet.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    }
+  }
+  const double w = Median(wrapped);
+  const double b = Median(bullet);
+  state.counters["engine us"] = w;
+  state.counters["bullet us"] = b;
+  state.counters["ratio"] = w / b;
+  state.counters["boxes"] = static_cast<double>(layout.buildings.size() + 1);
+  state.counters["triggers"] = static_cast<double>(layout.triggers.size());
+  state.counters["other colliders"] = others;
+  // Both bikes hover where they started: the same work on both sides.
+  state.counters["engine height"] = scene.body->transform().position().y - layout.bodyStart.y;
+  state.counters["bullet height"] = raw.bodyPosition().y - layout.bodyStart.y;
+}
+BENCHMARK(BM_GameplaySceneStepVsBullet);
 
 }  // namespace
