@@ -171,6 +171,29 @@ TEST_F(Script, LinesThatCannotBeReadAreRefusedBeforeAnythingRuns) {
   EXPECT_EQ(missing.exitCode(), 2);
 }
 
+// Writes "ping" to the log in its tenth frame.
+struct LatePing : Behaviour {
+  int frames = 0;
+  void Update() override {
+    if (++frames == 10) Log::Info("ping");
+  }
+};
+
+TEST_F(Script, WaitUntilLogRunsFramesUntilTheLineIsWrittenAndFailsWhenItsTimeRunsOut) {
+  w.Create("Pinger").AddComponent<LatePing>();
+  ScriptRunner runner(w.engine(), Quiet());
+  ASSERT_TRUE(runner.Load("wait until log \"ping\" within 1\nwait until log \"ping\" within 0\nexpect log \"ping\"\n"));
+  EXPECT_EQ(runner.RunToEnd(), Status::Passed);
+  EXPECT_EQ(runner.frames(), 10u) << "the frames up to the line's, and none for a line already there";
+
+  reports.clear();
+  ScriptRunner late(w.engine(), Quiet());
+  ASSERT_TRUE(late.Load("wait until log \"pong\" within 0.5\npress K\n", "script"));
+  EXPECT_EQ(late.RunToEnd(), Status::Failed);
+  EXPECT_EQ(late.message(), "script:1: wait until log \"pong\" within 0.5: no log line contained \"pong\" within 0.5 s");
+  EXPECT_EQ(late.frames(), 32u);  // 0.5 s at 64 fps, and nothing after
+}
+
 TEST_F(Script, TheCallerDrivesFramesAndScreenshotsGoThroughItsCallback) {
   std::vector<std::string> shots;
   ScriptRunner::Options o = Quiet();

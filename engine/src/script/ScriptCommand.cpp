@@ -50,10 +50,10 @@ std::string Build(const std::vector<std::string>& t, ScriptCommand& c) {
   const std::string& verb = t[0];
   std::string problem;
   if (verb == "wait" && t.size() > 1 && t[1] == "until") {
-    const char* usage = "wait until active|inactive NAME within SECONDS";
-    if (t.size() != 6 || (t[2] != "active" && t[2] != "inactive") || t[4] != "within")
+    const char* usage = "wait until active|inactive|log NAME within SECONDS";
+    if (t.size() != 6 || (t[2] != "active" && t[2] != "inactive" && t[2] != "log") || t[4] != "within")
       return std::string("expected '") + usage + "'";
-    c.kind = t[2] == "active" ? Kind::WaitUntilActive : Kind::WaitUntilInactive;
+    c.kind = t[2] == "active" ? Kind::WaitUntilActive : t[2] == "inactive" ? Kind::WaitUntilInactive : Kind::WaitUntilLog;
     c.name = t[3];
     if (!ParseFloat(t[5], c.number) || c.number < 0.0f) return "'" + t[5] + "' is not a number of seconds";
   } else if (verb == "wait") {

@@ -14,6 +14,7 @@ struct ScriptCommand {
     Wait,
     WaitUntilActive,
     WaitUntilInactive,
+    WaitUntilLog,
     Frames,
     Press,
     Hold,

@@ -174,6 +174,12 @@ void ScriptRunner::Fail(const detail::ScriptCommand& c, const std::string& why) 
   Report(m_message);
 }
 
+bool ScriptRunner::LogHas(const std::string& text) const {
+  for (const std::string& line : m_log)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
 ScriptRunner::Status ScriptRunner::Advance() {
   while (m_status == Status::Running) {
     if (m_framesLeft > 0) {
@@ -198,13 +204,16 @@ ScriptRunner::Status ScriptRunner::Advance() {
       }
     }
     if (m_after == After::WaitForObject) {
+      const bool forLog = m_current->kind == Kind::WaitUntilLog;
       const bool wantActive = m_current->kind == Kind::WaitUntilActive;
-      if (AnyActive(m_current->name) != wantActive) {
+      if (forLog ? !LogHas(m_current->name) : AnyActive(m_current->name) != wantActive) {
         if (m_engine.time().unscaledTime >= m_deadline - 1e-6) {
           m_after = After::Nothing;
-          Fail(*m_current, std::string("expected '") + m_current->name + "' " + (wantActive ? "active" : "inactive") +
-                               " within " + FormatFloat(m_current->number) + " s, found it " +
-                               (wantActive ? "inactive" : "active"));
+          const std::string within = " within " + FormatFloat(m_current->number) + " s";
+          Fail(*m_current, forLog ? "no log line contained " + Quote(m_current->name) + within
+                                  : std::string("expected '") + m_current->name + "' " +
+                                        (wantActive ? "active" : "inactive") + within + ", found it " +
+                                        (wantActive ? "inactive" : "active"));
           break;
         }
         ++m_frames;
@@ -247,6 +256,7 @@ void ScriptRunner::Execute(const detail::ScriptCommand& c) {
       return;
     case Kind::WaitUntilActive:
     case Kind::WaitUntilInactive:
+    case Kind::WaitUntilLog:
       // Checked before each frame from now on; a state already reached runs no frame.
       m_deadline = m_engine.time().unscaledTime + c.number;
       m_after = After::WaitForObject;
@@ -413,8 +423,7 @@ void ScriptRunner::Expect(const detail::ScriptCommand& c) {
       return;
     }
     case Kind::ExpectLog:
-      for (const std::string& line : m_log)
-        if (line.find(c.name) != std::string::npos) return;
+      if (LogHas(c.name)) return;
       Fail(c, "no log line contains " + Quote(c.name) +
                   (m_options.captureLog ? std::string() : std::string(" (the log is not captured)")));
       return;

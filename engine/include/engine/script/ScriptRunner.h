@@ -79,6 +79,8 @@ class ScriptRunner {
 
   void Execute(const detail::ScriptCommand& c);
   void Fail(const detail::ScriptCommand& c, const std::string& why);
+  /// Some log line since the script started contains `text`.
+  bool LogHas(const std::string& text) const;
   void Report(std::string_view text) const;
   void Click(const detail::ScriptCommand& c);
   void Expect(const detail::ScriptCommand& c);
