@@ -1,5 +1,6 @@
 #include "gameplay/HelicopterController.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -31,9 +32,12 @@ void HelicopterController::SetEngineForce(float value) {
 void HelicopterController::Start() {
   if (EffectiveHeight <= 0.0f)
     engine::Log::Warning("HelicopterController: EffectiveHeight must be above 0; the bike gets no lift");
-  if (auto* panel = ControlPanel.get())
+  if (auto* panel = ControlPanel.get()) {
     panel->KeyPressed.Add(engine::Delegate<void(std::span<const PressedKeyCode>)>::Bind(
         this, &HelicopterController::OnKeyPressed));
+    // Once per bike, at its first flight: the start of flying is told like the other ride events.
+    engine::Log::Info("HelicopterController: flight model started on '" + gameObject().name + "'");
+  }
 }
 
 void HelicopterController::OnKeyPressed(std::span<const PressedKeyCode> keys) {

@@ -83,9 +83,11 @@ void LevelAutopilot::Finish(bool won) {
   g_exitCode = won ? 0 : 1;
   Say(won ? "complete" : "failed", 0);
   char line[160];
-  std::snprintf(line, sizeof line, "autopilot summary: level %d %s, %.1f of %d s used (%.0f %% spare)", m_level,
-                won ? "won" : "lost", m_time, m_limit,
-                m_limit > 0 ? 100.0f * (static_cast<float>(m_limit) - m_time) / static_cast<float>(m_limit) : 0.0f);
+  const Autopilot* driver = m_driver.get();
+  std::snprintf(line, sizeof line, "autopilot summary: level %d %s, %.1f of %d s used (%.0f %% spare), %d flights",
+                m_level, won ? "won" : "lost", m_time, m_limit,
+                m_limit > 0 ? 100.0f * (static_cast<float>(m_limit) - m_time) / static_cast<float>(m_limit) : 0.0f,
+                driver != nullptr ? driver->flights() : 0);
   std::printf("%s\n", line);
   std::fflush(stdout);
   engine::Log::Info(line);
@@ -101,10 +103,25 @@ void LevelAutopilot::Trace() const {
   const auto* body = v->GetComponent<engine::Rigidbody>();
   const auto* heli = v->GetComponent<HelicopterController>();
   const auto goal = NextRoutePoint();
-  std::printf("autopilot trace: %.1f s at (%.1f, %.1f, %.1f) %.1f m/s, up %.2f, %s, goal %s (%.1f, %.1f), %zu waypoints\n",
-              m_time, p.x, p.y, p.z, body ? body->velocity().magnitude() : 0.0f, v->transform().up().y,
-              heli && heli->enabled() ? "flying" : "hovering", goal ? "at" : "none", goal ? goal->x : 0.0f,
-              goal ? goal->z : 0.0f, d->plan().size());
+  std::printf(
+      "autopilot trace: %.1f s at (%.1f, %.1f, %.1f) %.1f m/s, up %.2f, %s (%s, engine %.1f), goal %s (%.1f, %.1f), %zu "
+      "waypoints\n",
+      m_time, p.x, p.y, p.z, body ? body->velocity().magnitude() : 0.0f, v->transform().up().y,
+      heli && heli->enabled() ? "flying" : "hovering", d->phase(), heli ? heli->EngineForce() : 0.0f, goal ? "at" : "none",
+      goal ? goal->x : 0.0f, goal ? goal->z : 0.0f, d->plan().size());
+}
+
+void LevelAutopilot::LateUpdate() {
+  if (!m_started || m_done) return;
+  const Autopilot* d = m_driver.get();
+  const engine::GameObject* v = d != nullptr ? d->vehicle.get() : nullptr;
+  const auto* heli = v != nullptr ? v->GetComponent<HelicopterController>() : nullptr;
+  // A stop switches the flight model off while it holds the bike: that is no landing.
+  const PassangerOnBike* riders = PassangerOnBike::instance.get();
+  if (heli == nullptr || (riders != nullptr && riders->IsHeld())) return;
+  const bool flying = heli->isActiveAndEnabled();
+  if (flying != m_flying) flying ? Say("take-off", ++m_takeOffs) : Say("landing", ++m_landings);
+  m_flying = flying;
 }
 
 void LevelAutopilot::Update() {

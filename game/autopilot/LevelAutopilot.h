@@ -32,6 +32,8 @@ class LevelAutopilot final : public engine::Behaviour {
   bool quitWhenDone = true;
 
   void Update() override;
+  /// Tells each take-off and landing, after every Update of the frame has switched what it will.
+  void LateUpdate() override;
 
  private:
   void Say(const char* what, int number);
@@ -45,6 +47,9 @@ class LevelAutopilot final : public engine::Behaviour {
   int m_pickUps = 0;
   int m_dropOffs = 0;
   bool m_held = false;
+  bool m_flying = false;
+  int m_takeOffs = 0;
+  int m_landings = 0;
   int m_checkpoints = 0;
   int m_level = 0;
   bool m_started = false;

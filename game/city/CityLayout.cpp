@@ -22,6 +22,14 @@ std::string CityLayoutProblem(const CityLayout& l) {
     if (d.minX < 0 || d.minZ < 0 || d.maxX >= l.blocksX || d.maxZ >= l.blocksZ || d.minX > d.maxX || d.minZ > d.maxZ)
       return "districts[" + std::to_string(i) + "] (" + d.name + ") is not a rectangle of the grid";
   }
+  for (std::size_t i = 0; i < l.pads.size(); ++i) {
+    const RoofPad& p = l.pads[i];
+    const std::string field = "pads[" + std::to_string(i) + "]";
+    if (p.blockX < 0 || p.blockZ < 0 || p.blockX >= l.blocksX || p.blockZ >= l.blocksZ) return field + " is not a block of the grid";
+    if (!(p.height >= 6.0f && p.height <= 60.0f)) return field + ".height must be 6..60 m";
+    for (std::size_t j = 0; j < i; ++j)
+      if (l.pads[j].blockX == p.blockX && l.pads[j].blockZ == p.blockZ) return field + " repeats pads[" + std::to_string(j) + "]";
+  }
   return {};
 }
 

@@ -25,6 +25,20 @@ struct District {
   }
 };
 
+/// A block whose whole lot is one flat-roofed car park with a landing pad on top: stops on it
+/// are reached by air.
+struct RoofPad {
+  int blockX = 0;
+  int blockZ = 0;
+  /// Metres from the pavement to the pad.
+  float height = 20.0f;
+
+  static constexpr auto Fields() {
+    return std::tuple{engine::Required("blockX", &RoofPad::blockX), engine::Required("blockZ", &RoofPad::blockZ),
+                      engine::Required("height", &RoofPad::height)};
+  }
+};
+
 /// The few numbers the city is grown from; everything else follows from `seed`.
 struct CityLayout {
   int seed = 7;
@@ -41,6 +55,7 @@ struct CityLayout {
   /// Block columns whose street crosses the river on a bridge.
   std::vector<int> bridges{1, 5, 9, 13};
   std::vector<District> districts;
+  std::vector<RoofPad> pads;
 
   static constexpr auto Fields() {
     return std::tuple{engine::Field{"seed", &CityLayout::seed},
@@ -53,7 +68,8 @@ struct CityLayout {
                       engine::Field{"riverRow", &CityLayout::riverRow},
                       engine::Field{"riverWidth", &CityLayout::riverWidth},
                       engine::Field{"bridges", &CityLayout::bridges},
-                      engine::Field{"districts", &CityLayout::districts}};
+                      engine::Field{"districts", &CityLayout::districts},
+                      engine::Field{"pads", &CityLayout::pads}};
   }
 };
 

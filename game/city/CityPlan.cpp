@@ -122,6 +122,18 @@ Vector3 CityPlan::StopPosition(int ix, int iz, BlockSide side) const {
   return {midX, y, midZ};
 }
 
+const RoofPad* CityPlan::PadAt(int ix, int iz) const {
+  for (const RoofPad& p : m_layout.pads)
+    if (p.blockX == ix && p.blockZ == iz) return &p;
+  return nullptr;
+}
+
+Vector3 CityPlan::PadCentre(const RoofPad& pad) const {
+  const int ix = std::clamp(pad.blockX, 0, m_layout.blocksX - 1), iz = std::clamp(pad.blockZ, 0, m_layout.blocksZ - 1);
+  return {(BlockMinX(ix) + BlockMaxX(ix)) * 0.5f, m_layout.kerbHeight + pad.height + kPadThickness,
+          (BlockMinZ(iz) + BlockMaxZ(iz)) * 0.5f};
+}
+
 Vector3 CityPlan::KerbsideRoad(int ix, int iz, BlockSide side) const {
   Vector3 stop = StopPosition(ix, iz, side);
   float out = m_layout.roadWidth * 0.25f + 1.0f;
@@ -237,6 +249,8 @@ void CityPlan::Block(int ix, int iz) {
       m_decor.push_back({CityDecor::Shape::Box, {cx, kerb + 6.1f, cz}, {0.7f, 0.25f, 0.7f}, kLampHead});
     }
 
+  if (const RoofPad* pad = PadAt(ix, iz)) return CarPark(*pad, mid, x0, x1, z0, z1);
+
   const float inner = m_layout.pavementWidth;
   const float ix0 = x0 + inner, ix1 = x1 - inner, iz0 = z0 + inner, iz1 = z1 - inner;
   if (style == "park") {
@@ -305,6 +319,32 @@ void CityPlan::Block(int ix, int iz) {
     m_boxes.push_back({Kind::Ramp, {ix0 + 4.0f, kerb + 3.6f, mid.z}, {5.0f, 0.4f, 28.0f}, 0.0f, -15.0f, kRamp,
                        false, true});
   }
+}
+
+void CityPlan::CarPark(const RoofPad& pad, Vector3 mid, float x0, float x1, float z0, float z1) {
+  // One flat-roofed building over the lot with a forecourt round it, and a taxi pad on the roof:
+  // dark with a yellow border and a white H, the only flat, clear roof a bike can stop on.
+  const float kerb = m_layout.kerbHeight, h = pad.height;
+  const float w = std::min(x1 - x0, z1 - z0) - 2.0f * m_layout.pavementWidth - 12.0f;
+  Color c = kConcrete;
+  c.b += 0.04f;
+  m_boxes.push_back({Kind::Building, {mid.x, kerb + h * 0.5f, mid.z}, {w, h, w}, 0, 0, c, true, true});
+  const float top = kerb + h;
+  m_boxes.push_back({Kind::Roof, {mid.x, top + kPadThickness * 0.5f, mid.z}, {kPadSize, kPadThickness, kPadSize}, 0, 0,
+                     Color(0.2f, 0.22f, 0.25f, 1.0f), false, true});
+  const float y = top + kPadThickness + kMarkingHeight * 0.5f, edge = kPadSize * 0.5f - 0.5f;
+  const Color yellow{0.95f, 0.78f, 0.15f, 1.0f};
+  for (float side : {-1.0f, 1.0f}) {
+    m_decor.push_back({CityDecor::Shape::Box, {mid.x + side * edge, y, mid.z}, {0.6f, kMarkingHeight, kPadSize}, yellow});
+    m_decor.push_back({CityDecor::Shape::Box, {mid.x, y, mid.z + side * edge}, {kPadSize, kMarkingHeight, 0.6f}, yellow});
+    m_decor.push_back({CityDecor::Shape::Box, {mid.x + side * 2.5f, y, mid.z}, {1.0f, kMarkingHeight, 8.0f}, kMarking});
+  }
+  m_decor.push_back({CityDecor::Shape::Box, {mid.x, y, mid.z}, {5.0f, kMarkingHeight, 1.0f}, kMarking});
+  // Lights at the pad's corners, seen from the air.
+  for (float sx : {-1.0f, 1.0f})
+    for (float sz : {-1.0f, 1.0f})
+      m_decor.push_back({CityDecor::Shape::Sphere, {mid.x + sx * (edge + 0.8f), top + 0.5f, mid.z + sz * (edge + 0.8f)},
+                         {0.5f, 0.5f, 0.5f}, kLampHead});
 }
 
 void CityPlan::Landmarks() {

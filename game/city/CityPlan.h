@@ -65,6 +65,10 @@ class CityPlan {
   /// A point on the pavement in the middle of one side of a block, at kerb height, 1 m in from
   /// the kerb: where a passenger waits. Clamped to the grid.
   engine::Vector3 StopPosition(int ix, int iz, BlockSide side) const;
+  /// The landing pad on the block's roof (a layout pad), or null.
+  const RoofPad* PadAt(int ix, int iz) const;
+  /// The middle of that pad, on its surface: where a stop on the roof is.
+  engine::Vector3 PadCentre(const RoofPad& pad) const;
   /// Where the road in front of that stop is, at ground height.
   engine::Vector3 KerbsideRoad(int ix, int iz, BlockSide side) const;
   /// The river's centre line z and its half width; only when the layout has a river.
@@ -77,11 +81,15 @@ class CityPlan {
 
   static constexpr float kRiverbedY = -6.0f;
   static constexpr float kWaterY = -1.6f;
+  /// The landing pad's side and thickness on a car park's roof.
+  static constexpr float kPadSize = 20.0f;
+  static constexpr float kPadThickness = 0.2f;
 
  private:
   void Streets();
   void Blocks();
   void Block(int ix, int iz);
+  void CarPark(const RoofPad& pad, engine::Vector3 mid, float x0, float x1, float z0, float z1);
   void Edge();
   void Landmarks();
   void Graph();

@@ -13,6 +13,9 @@ constexpr float kStartHeight = 1.4f;    // about the bike's hover height, so it 
 constexpr float kCheckpointOut = 3.0f;  // m from the stop into the road: the bike pulls up there
 constexpr float kQueueSpacing = 1.1f;   // m between waiting passengers along the kerb
 constexpr float kQueueBack = 0.7f;      // m they stand back from the stop, away from the road
+constexpr float kPadQueueBack = 3.5f;   // m from a pad's middle, clear of the landing bike
+constexpr float kPadCheckpointSink = 2.8f;
+constexpr const char* kRoof = "roof";   // a stop's side on a car park's landing pad
 
 bool SideOf(const std::string& name, BlockSide& side) {
   static constexpr struct {
@@ -49,6 +52,16 @@ class LevelReader {
     throw ContentError(m_file + ": level " + std::to_string(m_level) + ": " + field + ": " + what);
   }
 
+  // Checks a stop on a roof: its block must carry a landing pad. Gives the pad's middle.
+  Vector3 Roof(const StopRecord& stop, const std::string& field) const {
+    const RoofPad* pad = m_city.PadAt(stop.blockX, stop.blockZ);
+    if (pad == nullptr)
+      Fail(field + ".side", "block (" + std::to_string(stop.blockX) + ", " + std::to_string(stop.blockZ) +
+                                ") has no landing pad on its roof (the city layout's pads list them)");
+    if (stop.passengers < 0 || stop.passengers > 6) Fail(field + ".passengers", "expected 0..6");
+    return m_city.PadCentre(*pad);
+  }
+
   // Checks a stop and gives its side; `field` names it in errors.
   BlockSide Side(const StopRecord& stop, const std::string& field) const {
     const CityLayout& l = m_city.layout();
@@ -56,7 +69,8 @@ class LevelReader {
       Fail(field, "block (" + std::to_string(stop.blockX) + ", " + std::to_string(stop.blockZ) + ") is outside the " +
                       std::to_string(l.blocksX) + " x " + std::to_string(l.blocksZ) + " city");
     BlockSide side{};
-    if (!SideOf(stop.side, side)) Fail(field + ".side", "expected north, east, south or west, found \"" + stop.side + "\"");
+    if (!SideOf(stop.side, side))
+      Fail(field + ".side", "expected north, east, south, west or roof, found \"" + stop.side + "\"");
     // The river's banks have a railing, not a street.
     if (m_city.HasRiver() && ((side == BlockSide::North && stop.blockZ == l.riverRow - 1) ||
                               (side == BlockSide::South && stop.blockZ == l.riverRow)))
@@ -72,6 +86,7 @@ class LevelReader {
     if (in.objective.empty()) Fail("objective", "empty");
     if (in.timeLimit < 10 || in.timeLimit > 1200) Fail("timeLimit", "expected 10..1200 seconds, found " + std::to_string(in.timeLimit));
 
+    if (in.start.side == kRoof) Fail("start.side", "a level starts in the street, not on a roof");
     const BlockSide startSide = Side(in.start, "start");
     out.startPoint = m_city.KerbsideRoad(in.start.blockX, in.start.blockZ, startSide);
     out.startPoint.y = kStartHeight;
@@ -81,22 +96,28 @@ class LevelReader {
     for (std::size_t i = 0; i < in.route.size(); ++i) {
       const StopRecord& stop = in.route[i];
       const std::string field = "route[" + std::to_string(i) + "]";
-      const BlockSide side = Side(stop, field);
+      const bool roof = stop.side == kRoof;
+      const BlockSide side = roof ? BlockSide::North : Side(stop, field);
       const bool pickUp = i % 2 == 0;
       if (pickUp && stop.passengers < 1) Fail(field + ".passengers", "a pick-up needs someone waiting");
       if (!pickUp && stop.passengers != 0) Fail(field + ".passengers", "nobody waits at a drop-off");
 
-      const Vector3 at = m_city.StopPosition(stop.blockX, stop.blockZ, side);
+      // On a roof the bike lands in the pad's middle; the riders wait at its south edge.
+      const Vector3 at = roof ? Roof(stop, field) : m_city.StopPosition(stop.blockX, stop.blockZ, side);
       const Vector3 road = TowardsRoad(side);
       const Vector3 along{road.z, 0.0f, -road.x};
       RoutePointRecord point;
       point.position = at;
       for (int p = 0; p < stop.passengers; ++p) {
         const float offset = (static_cast<float>(p) - static_cast<float>(stop.passengers - 1) * 0.5f) * kQueueSpacing;
-        point.passengers.push_back(at + along * offset - road * kQueueBack);
+        point.passengers.push_back(at + along * offset - road * (roof ? kPadQueueBack : kQueueBack));
       }
       out.route.push_back(std::move(point));
-      if (!pickUp) out.checkPoints.push_back({at + road * kCheckpointOut, YawTowards(road)});
+      // The checkpoint's trigger is 5 m tall; on a pad it is sunk so that it, too, counts the bike
+      // once it is down.
+      if (!pickUp)
+        out.checkPoints.push_back({roof ? at - Vector3{0.0f, kPadCheckpointSink, 0.0f} : at + road * kCheckpointOut,
+                                   YawTowards(road)});
     }
     return out;
   }

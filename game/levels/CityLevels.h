@@ -16,7 +16,7 @@ namespace Vesk {
 struct StopRecord {
   int blockX = 0;
   int blockZ = 0;
-  /// "north", "east", "south" or "west".
+  /// "north", "east", "south" or "west"; "roof" for the landing pad on the block's car park.
   std::string side;
   /// Passengers waiting there (pick-ups only).
   int passengers = 0;

@@ -30,6 +30,8 @@ engine::Animator* WaitingPassenger(engine::Transform& point, engine::Vector3 at,
 // The trigger is wider than the ring, so a bike that crosses the ring always counts.
 constexpr float kTriggerSide = 9.0f;
 constexpr float kTriggerHeight = 5.0f;
+constexpr float kPadTriggerHeight = 2.2f;
+constexpr float kRoofAbove = 3.0f;  // m over the street: a stop on a roof
 
 }  // namespace
 
@@ -61,8 +63,10 @@ BuiltLevel BuildLevel(const LevelRecord& record, int number, const RouteScenePar
     point.transform().SetPosition(p.position);
     auto& trigger = point.AddComponent<engine::BoxCollider>();
     trigger.SetIsTrigger(true);
-    trigger.SetCenter({0.0f, kTriggerHeight * 0.5f, 0.0f});
-    trigger.SetSize({kTriggerSide, kTriggerHeight, kTriggerSide});
+    // On a roof's pad the bike counts once it is down on its cushion, not as it flies over.
+    const float height = p.position.y > kRoofAbove ? kPadTriggerHeight : kTriggerHeight;
+    trigger.SetCenter({0.0f, height * 0.5f, 0.0f});
+    trigger.SetSize({kTriggerSide, height, kTriggerSide});
     DressRoutePoint(point, i % 2 == 0 ? RouteStop::PickUp : RouteStop::DropOff);
     auto& stop = point.AddComponent<BikeOnCheckpoint>();
     stop.MobileControls = parts.mobileControls;

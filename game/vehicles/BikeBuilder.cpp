@@ -117,6 +117,7 @@ engine::GameObject& BuildBike(const BikeSettings& s, engine::Vector3 position, e
   heli.MainRotorController = &mainRotor;
   heli.SubRotorController = &tailRotor;
   heli.IsOnGround = s.isOnGround;
+  heli.ForwardForce = s.flightForwardForce;
   heli.SetEnabled(false);
 
   bike.SetActive(true);

@@ -46,6 +46,9 @@ struct BikeSettings {
   float centerOfMassHeight = 0.0f;
 
   // Flight model.
+  /// N per kg at full forward stick in flight: with the lift's own share of the pitched nose,
+  /// about 1.06 x this + 3.6 m/s flat out against the flight drag of 1.
+  float flightForwardForce = 10.0f;
   bool isOnGround = false;  // the bike starts hovering clear of the ground: the stick works at once
 
   /// Metres from the ground up to the origin at rest: where the four hover pushes carry the

@@ -1,5 +1,6 @@
 #include "game/vehicles/VehicleCatalog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -76,6 +77,7 @@ std::string VehicleRecord::Problem() const {
   if (name.empty()) return "name is empty";
   if (price < 0) return "price is negative";
   if (!(topSpeed >= 8.0f && topSpeed <= 40.0f)) return "topSpeed must be 8..40 m/s";
+  if (!(flightSpeed >= 8.0f && flightSpeed <= 60.0f)) return "flightSpeed must be 8..60 m/s";
   if (!(turnRate >= 30.0f && turnRate <= 180.0f)) return "turnRate must be 30..180 degrees a second";
   if (!(hoverHeight >= 0.9f && hoverHeight <= 1.8f)) return "hoverHeight must be 0.9..1.8 m";
   if (style != "taxi" && style != "sport" && style != "cargo" && style != "wasp")
@@ -88,6 +90,8 @@ BikeSettings HandlingOf(const VehicleRecord& v) {
   s.forwardAcl *= v.topSpeed / kTunedTopSpeed;
   s.backwardAcl *= v.topSpeed / kTunedTopSpeed;
   s.turnStrength *= v.turnRate / kTunedTurnRate;
+  // Level flight at full stick: the nose-down push plus the lift's forward share, against drag 1.
+  s.flightForwardForce = std::max((v.flightSpeed - 3.6f) / 1.06f, 1.0f);
   // The points float at half the ray; keep the same share of weight on the springs.
   s.hoverHeight = 2.0f * (v.hoverHeight + kRayToUnderside);
   s.hullColor = v.body;

@@ -28,6 +28,8 @@ struct VehicleRecord {
   engine::Color glow = engine::Color::White();
   /// m/s flat out on the ground.
   float topSpeed = 20.0f;
+  /// m/s flat out in the air, level at full forward stick.
+  float flightSpeed = 12.0f;
   /// Degrees a second at full lock.
   float turnRate = 90.0f;
   /// Metres from the road to the underside when hovering.
@@ -39,6 +41,7 @@ struct VehicleRecord {
                       engine::Field{"trim", &VehicleRecord::trim},       engine::Field{"glow", &VehicleRecord::glow},
                       engine::Field{"topSpeed", &VehicleRecord::topSpeed},
                       engine::Field{"turnRate", &VehicleRecord::turnRate},
+                      engine::Field{"flightSpeed", &VehicleRecord::flightSpeed},
                       engine::Field{"hoverHeight", &VehicleRecord::hoverHeight}};
   }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/serial/JsonReader.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/city/CityLayout.h"
 #include "game/city/CityPlan.h"
 #include "game/levels/CityLevels.h"
@@ -48,6 +49,39 @@ TEST(CityContent, TheGameLevelsLoadAsFifteenPlayableLevels) {
   }
 }
 
+// Roof stops are reached only by air: none while the tutorial levels teach the streets, then
+// more of them as the levels rise, and every flight to or from one has a line that can be flown
+// over the roofs below the flight model's ceiling.
+TEST(CityContent, RoofStopsRiseThroughTheLevelsAndTheirFlightsCanBeFlown) {
+  const auto levels = Vesk::LoadCityLevels(GameCity());
+  ASSERT_EQ(levels.size(), 15u);
+  auto onRoof = [](engine::Vector3 p) { return p.y > 3.0f; };
+  int previous = 0;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    SCOPED_TRACE("level " + std::to_string(i + 1));
+    const auto& route = levels[i].route;
+    int roofs = 0;
+    engine::Vector3 from = levels[i].startPoint;
+    for (std::size_t p = 0; p < route.size(); ++p) {
+      const engine::Vector3 to = route[p].position;
+      if (onRoof(to)) ++roofs;
+      if (onRoof(from) || onRoof(to)) {
+        const float line = Vesk::Autopilot::HighestUnder(GameCity(), from, to);
+        EXPECT_LE(line + Vesk::Autopilot::kClearance, Vesk::Autopilot::kCeiling)
+            << "the flight to route[" << p << "] passes over " << line << " m";
+      }
+      from = to;
+    }
+    if (i < 3) {
+      EXPECT_EQ(roofs, 0);
+    } else {
+      EXPECT_GE(roofs, std::max(previous, 1));
+    }
+    previous = roofs;
+  }
+  EXPECT_GE(previous, 4) << "the last level lands on a roof at every other stop";
+}
+
 // One good level in the file's own words; each case spoils one thing of it.
 constexpr const char* kGoodLevel = R"({"objective": "Go", "timeLimit": 60,
   "start": {"blockX": 8, "blockZ": 1, "side": "west"},
@@ -83,6 +117,10 @@ TEST(CityContent, AFaultyLevelsFileNamesFileLevelAndField) {
        "level 1: route[1].side"},
       {"nobody waiting", File(Replace(good, R"(, "passengers": 2)", "")), "level 1: route[0].passengers"},
       {"time limit out of range", File(Replace(good, R"("timeLimit": 60)", R"("timeLimit": 0)")), "level 1: timeLimit"},
+      {"roof without a pad", File(Replace(good, R"("blockZ": 5, "side": "east")", R"("blockZ": 5, "side": "roof")")),
+       "level 1: route[1].side: block (8, 5) has no landing pad"},
+      {"start on a roof", File(Replace(good, R"("blockZ": 1, "side": "west")", R"("blockZ": 1, "side": "roof")")),
+       "level 1: start.side"},
       {"wrong level count", File(good + "," + good), "levels: expected 1 levels, found 2"},
       {"not JSON", "{\"levels\": [", "levels.json"},
   };
@@ -96,6 +134,18 @@ TEST(CityContent, AFaultyLevelsFileNamesFileLevelAndField) {
       EXPECT_NE(message.find("levels.json"), std::string::npos) << message;
       EXPECT_NE(message.find(c.message), std::string::npos) << message;
     }
+  }
+  // A stop on a pad stands on the car park's roof, its checkpoint counting a bike come down there.
+  {
+    const auto roof = CityLevels(engine::JsonReader::FromString<Vesk::CityLevelsFile>(
+                                     File(Replace(good, R"("blockX": 8, "blockZ": 5, "side": "east")",
+                                                  R"("blockX": 10, "blockZ": 3, "side": "roof")")),
+                                     "levels.json"),
+                                 GameCity(), "levels.json", 1);
+    const engine::Vector3 pad = roof[0].route[1].position;
+    EXPECT_NEAR(pad.y, GameCity().GroundHeight(pad.x, pad.z), 0.01f);
+    EXPECT_GT(pad.y, 6.0f);
+    EXPECT_LT(Distance(roof[0].checkPoints[0].position, pad), 4.0f);
   }
   // The good level itself loads, with its two riders queued at the pick-up.
   const auto levels = CityLevels(engine::JsonReader::FromString<Vesk::CityLevelsFile>(File(good), "levels.json"), GameCity(),
@@ -116,6 +166,11 @@ TEST(CityContent, AnUnusableLayoutFileFallsBackToTheBuiltInCity) {
       {"district off the grid", R"({"districts": [{"name": "Far", "style": "park", "minX": 2, "minZ": 2, "maxX": 90, "maxZ": 3}]})",
        "districts[0] (Far)"},
       {"tiny blocks", R"({"blockSize": 4})", "blockSize"},
+      {"pad off the grid", R"({"pads": [{"blockX": 3, "blockZ": 40, "height": 20}]})", "pads[0] is not a block"},
+      {"pad out of reach", R"({"pads": [{"blockX": 3, "blockZ": 4, "height": 500}]})", "pads[0].height"},
+      {"pad without its height", R"({"pads": [{"blockX": 3, "blockZ": 4}]})", "height"},
+      {"pad twice", R"({"pads": [{"blockX": 3, "blockZ": 4, "height": 20}, {"blockX": 3, "blockZ": 4, "height": 30}]})",
+       "pads[1] repeats pads[0]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -93,6 +93,12 @@ TEST(VehicleRecord, ProblemsNameTheFieldOutOfRange) {
       {Vehicle("A", "taxi", 90, 90, 1.35f), "topSpeed"},
       {Vehicle("A", "taxi", 20, 5, 1.35f), "turnRate"},
       {Vehicle("A", "taxi", 20, 90, 4.0f), "hoverHeight"},
+      {[] {
+         auto v = Vehicle("A", "taxi", 20, 90, 1.35f);
+         v.flightSpeed = 200.0f;
+         return v;
+       }(),
+       "flightSpeed"},
       {Vehicle("A", "taxi", 20, 90, 1.35f), ""},
   };
   for (const auto& c : cases) {

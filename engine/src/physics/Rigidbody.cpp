@@ -75,22 +75,23 @@ void Rigidbody::SetMass(float mass) {
 
 namespace {
 
-float SanitisedDrag(float value, const std::string& owner, const char* what) {
+// The owner's name is built only for the warning: a mode switch sets the drag mid-ride.
+float SanitisedDrag(float value, const Rigidbody& owner, const char* what) {
   if (std::isfinite(value) && value >= 0.0f) return value;
-  Log::Warning(owner + ": " + what + " must be finite and not negative; using 0");
+  Log::Warning(Owner(owner) + ": " + what + " must be finite and not negative; using 0");
   return 0.0f;
 }
 
 }  // namespace
 
-void Rigidbody::SetDrag(float drag) { m_drag = SanitisedDrag(drag, Owner(*this), "drag"); }
+void Rigidbody::SetDrag(float drag) { m_drag = SanitisedDrag(drag, *this, "drag"); }
 
 void Rigidbody::SetAngularDrag(float drag) {
-  m_angularDrag = SanitisedDrag(drag, Owner(*this), "angular drag");
+  m_angularDrag = SanitisedDrag(drag, *this, "angular drag");
 }
 
 void Rigidbody::SetFriction(float friction) {
-  const float value = SanitisedDrag(friction, Owner(*this), "friction");
+  const float value = SanitisedDrag(friction, *this, "friction");
   if (value == m_friction) return;
   m_friction = value;
   SettingsChanged();
