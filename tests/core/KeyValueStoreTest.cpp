@@ -419,6 +419,57 @@ TEST_F(KeyValueStoreTest, AFileThatCannotBeWrittenIsLoadedReadOnlyAndLeftAsItWas
   EXPECT_EQ(store.GetString("Player"), "Zoë");
 }
 
+TEST_F(KeyValueStoreTest, ALockLetGoDuringTheSessionCostsNoneOfItsChanges) {
+  for (const bool atClose : {false, true}) {
+    SCOPED_TRACE(atClose ? "let go before the store closes" : "let go before a save");
+    TempDir dir;
+    const std::string path = dir.File("progress.db");
+    {
+      KeyValueStore store(path);
+      store.SetInt("Coins", 1);
+      store.SetInt("Gone", 1);
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture log;
+    {
+      KeyValueStore store(path);
+      ASSERT_TRUE(store.readOnly());
+      store.SetInt("Coins", 2);
+      store.DeleteKey("Gone");
+      store.Save();  // still held: nothing changes
+      EXPECT_TRUE(store.readOnly());
+      ASSERT_EQ(log.lines.size(), 1u) << log.Joined();
+      EXPECT_NE(log.lines[0].text.find("will NOT be saved unless the lock is let go before a save"),
+                std::string::npos)
+          << log.lines[0].text;
+      // Meanwhile the other program writes a key of its own.
+      ASSERT_EQ(sqlite3_exec(other, "INSERT INTO kv(key, type, ivalue) VALUES('Theirs', 0, 7); COMMIT", nullptr,
+                             nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(other);
+      store.SetInt("Stars", 3);
+      if (!atClose) {
+        store.Save();
+        EXPECT_FALSE(store.readOnly());
+        EXPECT_EQ(store.unsavedChanges(), 0u);
+        EXPECT_EQ(store.GetInt("Theirs"), 7);
+      }
+    }
+    ASSERT_EQ(log.lines.size(), 2u) << log.Joined();
+    EXPECT_EQ(log.lines[1].level, engine::LogLevel::Info);
+    EXPECT_NE(log.lines[1].text.find("the lock was let go; 3 changes made this session will be saved"),
+              std::string::npos)
+        << log.lines[1].text;
+    KeyValueStore reopened(path);
+    EXPECT_EQ(reopened.GetInt("Coins"), 2);
+    EXPECT_EQ(reopened.GetInt("Stars"), 3);
+    EXPECT_FALSE(reopened.HasKey("Gone"));
+    EXPECT_EQ(reopened.GetInt("Theirs"), 7);
+  }
+}
+
 TEST_F(KeyValueStoreTest, AFullDiskEmptiesTheJournalAndSavesAgain) {
   // A file size limit stands in for the last free space: the journal cannot grow past it.
   const int result = InChild(

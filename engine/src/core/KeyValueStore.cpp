@@ -99,6 +99,9 @@ bool IsEmptyFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec;
 }
 
+// Another connection holds a lock the write needs.
+bool IsLock(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
 // Space ran out (or the file may grow no more): a checkpoint that empties the journal can help.
 bool IsOutOfSpace(int rc) { return (rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR; }
 
@@ -255,10 +258,14 @@ KeyValueStore::KeyValueStore(std::string path) : m_path(std::move(path)) {
     Close();
     const bool existed = Exists(m_path) && !IsEmptyFile(m_path);
     std::string readReason;
+    const bool locked = m_lockedOut;
+    m_lockedOut = false;
     if (OpenReadOnly(readReason)) {
+      // A lock may be let go during the session: each explicit save and the last one try again.
+      m_lockedOut = locked;
       Log::Error("Saved store " + m_path + " cannot be written (" + reason + "); loaded " +
-                 Plural(m_values.size(), "saved key") +
-                 " read-only: progress made this session will NOT be saved");
+                 Plural(m_values.size(), "saved key") + " read-only: progress made this session will NOT be saved" +
+                 (locked ? " unless the lock is let go before a save" : ""));
     } else if (existed) {
       // Left as it is: it may be intact, and a later run may read it.
       m_readOnly = true;
@@ -284,6 +291,7 @@ KeyValueStore::KeyValueStore(std::string path) : m_path(std::move(path)) {
   std::string freshReason;
   if (TryOpen(freshReason) != OpenResult::Ok) {
     Close();
+    m_lockedOut = false;
     Log::Error("Saved store " + m_path + " is damaged (" + reason + "); moved it to " + movedTo +
                " but cannot start a fresh one (" + freshReason + "); progress is kept in memory only");
     return;
@@ -296,6 +304,7 @@ KeyValueStore::KeyValueStore(std::string path) : m_path(std::move(path)) {
 }
 
 KeyValueStore::~KeyValueStore() {
+  if (m_lockedOut && unsavedChanges() > 0) ReopenWritable();
   if (m_readOnly) {
     if (const std::size_t n = unsavedChanges(); n > 0)
       Log::Warning("Saved store " + m_path + " is read-only: " + Plural(n, "change") + " made this session " +
@@ -416,6 +425,33 @@ void KeyValueStore::DeleteAll() {
   m_clearAll = TracksChanges();
 }
 
+void KeyValueStore::Save() {
+  if (m_lockedOut && unsavedChanges() > 0) ReopenWritable();
+  m_retryIn = 0;
+  Flush();
+}
+
+bool KeyValueStore::ReopenWritable() {
+  Map session = std::move(m_values);
+  m_values = Map();
+  std::string reason;
+  if (TryOpen(reason) != OpenResult::Ok) {
+    Close();
+    m_values = std::move(session);
+    return false;
+  }
+  // The file as it is now, this session's changes on top; the next commit writes them.
+  if (m_clearAll) m_values.clear();
+  for (const std::string& key : m_deleted) m_values.erase(key);
+  for (auto& [key, entry] : session)
+    if (entry.dirty) m_values.insert_or_assign(key, std::move(entry));
+  m_readOnly = false;
+  m_lockedOut = false;
+  Log::Info("Saved store " + m_path + ": the lock was let go; " + Plural(unsavedChanges(), "change") +
+            " made this session will be saved");
+  return true;
+}
+
 void KeyValueStore::Flush() {
   if (m_dirtyCount == 0 && m_deleted.empty() && !m_clearAll) return;
   if (!m_db) return;
@@ -498,8 +534,10 @@ int KeyValueStore::Commit(std::string& reason) {
 KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string& reason) {
   m_db = std::make_unique<Database>();
   Database& d = *m_db;
+  m_lockedOut = false;
   auto fail = [&](int rc) {
     reason = d.db ? ErrorText(d.db) : sqlite3_errstr(rc);
+    m_lockedOut = IsLock(rc);
     return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
   };
 
@@ -568,6 +606,7 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string& reason) {
     if (type == 2) sqlite3_bind_text(d.upsert, 5, "", 0, SQLITE_STATIC);
     if ((rc = Run(d.upsert)) != SQLITE_DONE) {
       reason = ErrorText(d.db);
+      m_lockedOut = IsLock(rc);
       Run(d.rollback);
       return (rc & 0xff) == SQLITE_CONSTRAINT ? OpenResult::Damaged : OpenResult::Unusable;
     }

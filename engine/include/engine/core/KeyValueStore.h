@@ -51,11 +51,10 @@ class KeyValueStore {
   /// wait out kRetryFlushes calls before trying again, so a locked file cannot stall every frame.
   /// A commit that fails for want of space empties the journal into the database and tries again.
   void Flush();
-  /// Flush that tries at once, even while waiting out a failure.
-  void Save() {
-    m_retryIn = 0;
-    Flush();
-  }
+  /// Flush that tries at once, even while waiting out a failure. A store loaded read-only because
+  /// another process held the file's lock first tries to open it for writing again (as does the
+  /// destructor), so a lock let go during the session costs none of its progress.
+  void Save();
 
   static constexpr int kRetryFlushes = 60;
 
@@ -113,6 +112,9 @@ class KeyValueStore {
   /// An SQLite result code; SQLITE_OK when every change reached the file.
   int Commit(std::string& reason);
   bool CommitOrRecover(std::string& reason);
+  /// Opens the file for writing again after another process's lock kept it read-only; the
+  /// session's changes stay unsaved changes. False (still read-only) while it cannot.
+  bool ReopenWritable();
 
   std::string m_path;
   Map m_values;
@@ -121,6 +123,7 @@ class KeyValueStore {
   bool m_clearAll = false;
   bool m_flushFailing = false;
   bool m_readOnly = false;
+  bool m_lockedOut = false;  // read-only because another process held the lock
   int m_retryIn = 0;
   std::unique_ptr<Database> m_db;
 };
