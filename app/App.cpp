@@ -15,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/StartupClock.h"
 #include "engine/core/Store.h"
 #include "engine/text/Text.h"
 #include "engine/platform/Advertising.h"
@@ -50,13 +51,6 @@ constexpr float kHeadlessClickAt = 1.0f;
 constexpr float kAutopilotMaxSeconds = 1800.0f;
 constexpr const char* kGameplayScene = "GamePlay";
 constexpr const char* kCurrentLevelKey = "CurrentLevel";
-
-// Taken while the program loads, before main: cold start is measured from here.
-const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
-
-double MillisecondsSinceStart() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_processStart).count();
-}
 
 void RegisterScenes(Engine& engine) {
   // The build list: the consent screen first, which moves on to the menu by build index, then the
@@ -208,6 +202,7 @@ int RunWindow(Engine& engine, const AppOptions& o) {
   // The sound card is looked for while the first frames are drawn. SDL's audio thread must be
   // done before the window's end takes SDL's video down, so the device goes with the window.
   AudioSystem::Get().OpenDeviceInBackground();
+  StartupClock::Mark("audio thread");
   struct CloseAudio {
     ~CloseAudio() {
       if (AudioSystem* audio = AudioSystem::Find()) audio->CloseDevice();
@@ -236,12 +231,15 @@ int RunWindow(Engine& engine, const AppOptions& o) {
       break;
     }
     engine.Frame(window->FrameSeconds());
+    if (!shown) StartupClock::Mark("first frame");
     window->Present();
     if (!shown) {
       shown = true;
+      StartupClock::Mark("present");
       char line[64];
-      std::snprintf(line, sizeof(line), "First frame shown %.1f ms after start", MillisecondsSinceStart());
+      std::snprintf(line, sizeof(line), "First frame shown %.1f ms after start", StartupClock::Milliseconds());
       Log::Info(line);
+      Log::Info("Start-up steps: " + StartupClock::TakeSummary());
     }
     if (o.frames > 0 && ++frames >= o.frames) {
       // Checks after the last frame still run; a script that wants more frames did not finish.
@@ -280,6 +278,7 @@ std::string SceneHelp() {
 }
 
 int RunApp(const AppOptions& o) {
+  StartupClock::Mark("main");
   if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
   if (Paths::EnsureDirectory(Paths::StateDir())) Log::StartRunFile(Paths::LogFile());
   EngineConfig config;
@@ -292,6 +291,7 @@ int RunApp(const AppOptions& o) {
   }
   // Design events of this run; earlier runs are kept beside it like the log's.
   Analytics::OpenFile(Paths::AnalyticsFile());
+  StartupClock::Mark("log files");
 
   // A headless run has nobody at a browser: the address is logged instead of opened.
   if (o.headless) Application::SetUrlOpener([](const std::string& url) { Log::Info("Headless: would open " + url); });
@@ -302,11 +302,13 @@ int RunApp(const AppOptions& o) {
     // The ads SDK stand-in is present from the start, as the platform's SDK would be.
     Advertising::Get();
     RegisterScenes(engine);
+    StartupClock::Mark("engine");
     // With a script the script decides when the run ends; the autopilot plays every level it meets.
     Vesk::LevelAutopilot::Enable(o.autopilot, o.script.empty());
     if (!OpenFirstScene(engine, o)) {
       code = 2;
     } else {
+      StartupClock::Mark("scene");
       try {
         code = o.headless ? RunHeadless(engine, o) : RunWindow(engine, o);
       } catch (const std::exception& e) {

@@ -108,6 +108,7 @@ void AddTileRenderer(engine::Transform& parent, const char* name, Vector3 centre
   go.transform().SetPosition(centre);
   auto mesh = Mesh::Create(std::move(m.vertices), std::move(m.indices), std::move(m.normals), std::move(m.colors));
   mesh->name = "CityProps";
+  mesh->drawOnly = true;  // the props' colliders are boxes of their own
   auto& renderer = go.AddComponent<engine::MeshRenderer>(std::move(mesh), Color::White());
   renderer.minDistance = from;
   renderer.maxDistance = to;

@@ -1,3 +1,4 @@
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -323,6 +324,51 @@ TEST_F(OffscreenFrame, DebugLinesDrawOverTheSky) {
   for (int y = 0; y < h; ++y) green += At(40, y).g > 200 && At(40, y).r < 60;
   EXPECT_GE(green, 1);
   DebugDraw::Clear();
+}
+
+// A frame of UI alone skips the multisampled buffer: it must show what the multisampled path
+// shows for the same clear and UI, and the window must show the frame pixel for pixel.
+TEST_F(OffscreenFrame, UiAloneMatchesTheMultisampledFrameAndTheWindowShowsIt) {
+  engine::Object::Destroy(*box);
+  world.Step();  // the box goes at the end of this frame
+  UiDrawList list;
+  list.AddQuad(Rect(40, 40, 120, 60), Color(1.0f, 0.8f, 0.2f, 0.7f));
+  list.AddText(Rect(20, 120, 200, 40), "Skyfare 123", 28, Color::White(), TextAnchor::MiddleLeft);
+  renderer().SetExtraUi(&list);
+  Frame();
+  const std::vector<std::uint8_t> uiAlone = pixels;
+  EXPECT_EQ(At(300, 10).b, 230) << "the clear colour reaches the plain frame";
+
+  // A box behind the camera: the frame takes the geometry path and draws nothing of it.
+  auto& behind = world.Create("Behind");
+  behind.transform().SetPosition({0, 0, -20});
+  behind.AddComponent<MeshRenderer>(Mesh::Box(), Color::Green());
+  Frame();
+  renderer().SetExtraUi(nullptr);
+  EXPECT_EQ(DifferingPixels(uiAlone, 0, 0, w, h), 0);
+  renderer().BlitToWindow(w, h);
+  std::vector<std::uint8_t> shown(pixels.size());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+  EXPECT_EQ(DifferingPixels(shown, 0, 0, w, h), 0) << "the window shows the frame unflipped, unscaled";
+}
+
+TEST_F(OffscreenFrame, DrawOnlyMeshIsFreedOnTheCpuOnceUploadedAndStillDrawn) {
+  // The box's own front face as a custom mesh: two triangles facing the camera.
+  std::vector<Vector3> v{{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}};
+  auto mesh = Mesh::Create(v, {0, 2, 1, 0, 3, 2}, std::vector<Vector3>(4, Vector3::Back()));
+  mesh->drawOnly = true;
+  box->GetComponent<MeshRenderer>()->mesh = mesh;
+  for (int frame = 0; frame < 2; ++frame) {
+    Frame();
+    EXPECT_GT(At(160, 90).r, 120) << "frame " << frame;
+    EXPECT_LT(At(160, 90).b, 40) << "frame " << frame;
+  }
+  EXPECT_TRUE(mesh->vertices().empty());
+  EXPECT_TRUE(mesh->indices().empty());
+  EXPECT_EQ(mesh->boundsMax().y, 0.5f) << "bounds stay for culling";
 }
 
 TEST_F(OffscreenFrame, ScreenshotWritesAPng) {

@@ -13,6 +13,7 @@
 #include "input/AxisNames.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
+#include "engine/core/StartupClock.h"
 #include "engine/core/Store.h"
 #include "engine/text/Text.h"
 
@@ -40,6 +41,7 @@ EngineCore::EngineCore(Engine& owner, EngineConfig config) : m_config(std::move(
   m_store = std::make_unique<KeyValueStore>(m_config.storePath);
   owner.m_store = m_store.get();
   Store::Bind(m_store.get());
+  StartupClock::Mark("store");
   m_objects.reserve(1024);
   for (auto& list : m_phases) list.reserve(1024);
   m_startQueue.reserve(256);

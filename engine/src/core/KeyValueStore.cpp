@@ -540,6 +540,10 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string& reason) {
     m_lockedOut = IsLock(rc);
     return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
   };
+  // A file made now holds nothing to lose: it is laid out without waiting for the disk (six
+  // syncs, 5-100 ms at start-up on a busy disk). A crash part-way leaves a file the next start
+  // finds damaged and replaces; saves made afterwards sync as any others.
+  const bool fresh = !Exists(m_path) || IsEmptyFile(m_path);
 
   int rc = sqlite3_open_v2(m_path.c_str(), &d.db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -579,9 +583,10 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string& reason) {
     return OpenResult::Damaged;
   }
   // WAL with NORMAL sync: a commit survives the process dying; only power loss can cost the last one.
+  if (fresh && (rc = Exec(d.db, "PRAGMA synchronous=OFF")) != SQLITE_OK) return fail(rc);
   if ((rc = Exec(d.db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
-  if ((rc = Exec(d.db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
   if ((rc = Exec(d.db, kSchema)) != SQLITE_OK) return fail(rc);
+  if ((rc = Exec(d.db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
   if ((rc = Prepare(d.db, "BEGIN IMMEDIATE", &d.begin)) != SQLITE_OK) return fail(rc);
   if ((rc = Prepare(d.db, "COMMIT", &d.commit)) != SQLITE_OK) return fail(rc);
   if ((rc = Prepare(d.db, "ROLLBACK", &d.rollback)) != SQLITE_OK) return fail(rc);

@@ -15,7 +15,11 @@
 #include "UiPass.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/physics/DebugDraw.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleBurst.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Screen.h"
 #include "render/FontFace.h"
 
@@ -47,11 +51,14 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(int width, int height, std::string& error) {
-  if (!m_meshes->Init(error) || !m_sprites->Init(error) || !m_ui->Init(error) || !m_lines->Init(error)) {
+  // Only the UI's program now: the geometry passes compile theirs at the first frame that draws
+  // geometry, so a first screen of UI alone shows sooner.
+  if (!m_ui->Init(error)) {
     Shutdown();
     return false;
   }
   m_ready = true;
+  m_geometryPasses = GeometryPasses::NotBuilt;
   Resize(width, height);
   if (!m_target->Resize(m_width, m_height)) {
     error = "the frame buffer is incomplete";
@@ -59,6 +66,27 @@ bool GlRenderer::Init(int width, int height, std::string& error) {
     return false;
   }
   return true;
+}
+
+bool GlRenderer::BuildGeometryPasses() {
+  if (m_geometryPasses == GeometryPasses::Failed) return false;
+  if (m_geometryPasses == GeometryPasses::Built) return true;
+  std::string error;
+  if (m_meshes->Init(error) && m_sprites->Init(error) && m_lines->Init(error)) {
+    m_geometryPasses = GeometryPasses::Built;
+    return true;
+  }
+  Log::Error("Renderer: " + error + "; meshes, sprites and debug lines are not drawn");
+  m_meshes->Release();
+  m_sprites->Release();
+  m_lines->Release();
+  m_geometryPasses = GeometryPasses::Failed;
+  return false;
+}
+
+bool GlRenderer::SceneHasGeometry() {
+  return !MeshRenderer::all().empty() || !ParticleBurst::all().empty() || !SpriteRenderer::all().empty() ||
+         !DebugDraw::Lines().empty();
 }
 
 void GlRenderer::Shutdown() {
@@ -93,7 +121,10 @@ void GlRenderer::Render() {
   if (!m_ready) return;
   [[maybe_unused]] DriverAllocations lookAway;
   m_stats = {};
-  m_target->Bind();
+  const bool geometry = SceneHasGeometry() && BuildGeometryPasses();
+  // Once built, the passes run in frames without geometry too: that ages out an old scene's meshes.
+  const bool passes = m_geometryPasses == GeometryPasses::Built;
+  m_target->Bind(geometry);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
 
@@ -114,6 +145,8 @@ void GlRenderer::Render() {
     } else if (cam->clearFlags == CameraClearFlags::Depth) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
+    ++m_stats.cameras;
+    if (!passes) continue;
     auto t0 = Clock::now();
     ViewState view = ViewState::For(*cam);
     m_meshes->Collect(view);
@@ -125,7 +158,6 @@ void GlRenderer::Render() {
     m_stats.prepareMs += Ms(t0, t1) + Ms(t2, t3);
     m_sprites->Draw(view, *m_textures);
     m_lines->Draw(view);
-    ++m_stats.cameras;
     m_stats.drawCalls += m_meshes->stats().drawCalls;
     m_stats.instances += m_meshes->stats().instances;
     m_stats.triangles += m_meshes->stats().triangles;

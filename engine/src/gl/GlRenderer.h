@@ -82,6 +82,9 @@ class GlRenderer final : public Subsystem {
 
  private:
   void DrawOverlay();
+  // Compiles the mesh, sprite and line programs once; false (logged once) when they cannot be.
+  bool BuildGeometryPasses();
+  static bool SceneHasGeometry();
 
   std::unique_ptr<GlRenderTarget> m_target;
   std::unique_ptr<GlTextureCache> m_textures;
@@ -99,6 +102,7 @@ class GlRenderer final : public Subsystem {
   Stats m_stats;
   int m_width = 1, m_height = 1;
   bool m_ready = false;
+  enum class GeometryPasses : std::uint8_t { NotBuilt, Built, Failed } m_geometryPasses = GeometryPasses::NotBuilt;
   bool m_overlay = false;
 };
 

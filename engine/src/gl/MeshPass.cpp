@@ -8,6 +8,7 @@
 
 #include "GlUtil.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -204,6 +205,8 @@ void MeshPass::Release() {
 MeshPass::GpuMesh* MeshPass::Upload(const std::shared_ptr<const Mesh>& mesh) {
   auto it = m_meshes.find(mesh->uid());
   if (it != m_meshes.end()) return &it->second;
+  if (mesh->drawOnly && mesh->indices().empty() && mesh->boundsMax().x > mesh->boundsMin().x)
+    Log::Error("Renderer: draw-only mesh '" + mesh->name + "' was freed by an earlier upload; it is not drawn");
   GpuMesh g;
   g.source = mesh;
   g.indexCount = static_cast<int>(mesh->indices().size());
@@ -246,6 +249,8 @@ MeshPass::GpuMesh* MeshPass::Upload(const std::shared_ptr<const Mesh>& mesh) {
     glVertexAttribDivisor(static_cast<GLuint>(a), 1);
   }
   glBindVertexArray(0);
+  // Only a mesh made by Mesh::Create (never const) can carry the flag.
+  if (mesh->drawOnly) const_cast<Mesh&>(*mesh).ReleaseArrays();
   return &m_meshes.emplace(mesh->uid(), g).first->second;
 }
 

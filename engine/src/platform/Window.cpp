@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/StartupClock.h"
 #include "engine/render/Screen.h"
 #include "gl/DriverAllocations.h"
 #include "gl/GlRenderer.h"
@@ -172,6 +173,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     error = std::string(kNoDisplay) + " (" + SDL_GetError() + ")";
     return nullptr;
   }
+  StartupClock::Mark("video");
   std::unique_ptr<Window> win(new Window());
   auto& s = *win->m_state;
   s.videoUp = true;
@@ -200,6 +202,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     error = std::string("cannot create a window: ") + SDL_GetError();
     return nullptr;
   }
+  StartupClock::Mark("window");
   s.context = SDL_GL_CreateContext(s.window);
   if (!s.context) {
     error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
@@ -210,6 +213,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     error = "OpenGL 3.3 is not available (found " + std::to_string(epoxy_gl_version()) + ")";
     return nullptr;
   }
+  StartupClock::Mark("GL context");
   s.fullscreen = config.fullscreen;
   s.windowedWidth = w;
   s.windowedHeight = h;
@@ -233,6 +237,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     s.renderer = nullptr;
     return nullptr;
   }
+  StartupClock::Mark("renderer");
   engine->input().AddSource(&s.input);
   auto& keys = engine->GetSubsystem<detail::WindowKeys>();
   keys.window = win.get();

@@ -205,6 +205,13 @@ std::shared_ptr<const Mesh> Mesh::Arrow() {
   return mesh;
 }
 
+void Mesh::ReleaseArrays() {
+  std::vector<Vector3>().swap(m_vertices);
+  std::vector<Vector3>().swap(m_normals);
+  std::vector<std::uint32_t>().swap(m_indices);
+  std::vector<Color>().swap(m_colors);
+}
+
 std::shared_ptr<Mesh> Mesh::Create(std::vector<Vector3> vertices, std::vector<std::uint32_t> indices,
                                    std::vector<Vector3> normals) {
   auto mesh = std::make_shared<Mesh>();

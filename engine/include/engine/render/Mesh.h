@@ -12,6 +12,7 @@ namespace engine {
 
 namespace detail {
 struct MeshBuilder;
+class MeshPass;
 }
 
 /// Triangles with one normal per vertex. Procedural shapes are shared, flat-shaded (faces do
@@ -60,12 +61,18 @@ class Mesh {
   /// Identity for the renderer's buffer cache.
   std::uint64_t uid() const { return m_uid; }
   std::string name;
+  /// A mesh that is only drawn (nothing reads its arrays once built): the renderer frees the
+  /// vertex, normal and index arrays after copying them to the GPU; bounds and shape stay. A
+  /// headless run never uploads, so there they stay too.
+  bool drawOnly = false;
 
   Mesh();
 
  private:
   friend struct detail::MeshBuilder;
+  friend class detail::MeshPass;
   void Finish();
+  void ReleaseArrays();
 
   Shape m_shape = Shape::Custom;
   std::vector<Vector3> m_vertices;
