@@ -235,7 +235,8 @@ void BuildMenuScene() {
   Ui::FocusNavigator& nav = Ui::AddFocusNavigator();
   engine::Camera& camera = Kit::Camera(
       {.position = {0.0f, 2.1f, -5.2f}, .lookAt = Vector3{0.0f, 0.75f, 0.0f}, .clearColor = P::Night});
-  camera.gameObject().AddComponent<KeepWidthInView>();
+  // Upright, the showcase fills more of the narrow window between the arrows.
+  camera.gameObject().AddComponent<KeepWidthInView>().tallWidthShare = 0.68f;
   Kit::Sun({.eulerAngles = {40.0f, -35.0f, 0.0f}});
   Sounds::AddSceneAudio(true);
   auto& analytics = GameObject::Create("Analytics").AddComponent<GAListener>();

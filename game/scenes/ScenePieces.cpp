@@ -67,7 +67,9 @@ void KeepWidthInView::LateUpdate() {
   float fov = referenceFieldOfView;
   if (aspect > 0.0f && aspect < reference) {
     const float half = referenceFieldOfView * 0.5f * engine::Mathf::kDeg2Rad;
-    fov = 2.0f * std::atan(std::tan(half) * reference / aspect) * engine::Mathf::kRad2Deg;
+    const float share = aspect < 1.0f ? std::clamp(tallWidthShare, 0.1f, 1.0f) : 1.0f;
+    fov = 2.0f * std::atan(std::tan(half) * share * reference / aspect) * engine::Mathf::kRad2Deg;
+    fov = std::max(fov, referenceFieldOfView);
   }
   camera->fieldOfView = std::min(fov, 150.0f);
 }

@@ -49,6 +49,9 @@ class KeepWidthInView final : public engine::Behaviour {
  public:
   /// Vertical degrees at 16:9 and wider.
   float referenceFieldOfView = 60.0f;
+  /// Share of the reference's width kept in view in a window taller than wide: below 1 a phone
+  /// held upright sees the middle larger (the store's showcase) and less at the sides.
+  float tallWidthShare = 1.0f;
   void LateUpdate() override;
 };
 

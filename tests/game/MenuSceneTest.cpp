@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,6 +16,8 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/Window.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Screen.h"
 #include "engine/script/ScriptRunner.h"
@@ -161,6 +164,28 @@ TEST(MenuScene, AWindowTurnedBetweenShapesLaysThePanelsOutAgain) {
     EXPECT_NEAR(rectOf("Play").height, 124.0f, 0.01f) << "laid out on the tall reference at full size";
     EXPECT_GT(rectOf("Settings").yMin(), 200.0f) << "the column stays above the bottom rows";
   }
+}
+
+// The menu's camera keeps the reference's width in view in any wide or 4:3 window; upright it
+// keeps 68 % of it, so the store's showcase fills more of a phone's narrow screen.
+TEST(MenuScene, TheShowcaseCameraKeepsItsWidthAndZoomsInUpright) {
+  struct Row {
+    int width, height;
+    float widthShare;
+  };
+  const Row rows[] = {{1280, 720, 1.0f}, {1920, 1080, 1.0f}, {800, 600, 1.0f}, {720, 1280, 0.68f}, {1080, 1920, 0.68f}};
+  Game g;
+  g.Open(Vesk::Scenes::Menu);
+  auto* camera = engine::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  const float reference = std::tan(30.0f * engine::Mathf::kDeg2Rad) * 1280.0f / 720.0f;
+  for (const Row& row : rows) {
+    engine::Screen::SetSize(row.width, row.height);
+    g.w.Step();
+    const float across = std::tan(camera->fieldOfView * 0.5f * engine::Mathf::kDeg2Rad) * engine::Screen::aspect();
+    EXPECT_NEAR(across / reference, row.widthShare, 1e-3f) << row.width << "x" << row.height;
+  }
+  engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
 }
 
 TEST(MenuScene, TheDailyRewardComesOnANewDayAndItsClaimUnlocksTheNextLevel) {
