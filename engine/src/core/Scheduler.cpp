@@ -31,8 +31,12 @@ void SuspendScaled(std::uint32_t slot, std::coroutine_handle<> leaf, float secon
 void SuspendRealtime(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds) {
   Current().QueueRealtime(slot, leaf, seconds);
 }
-void SuspendNextFrame(std::uint32_t slot, std::coroutine_handle<> leaf) { Current().QueueNextFrame(slot, leaf); }
-void SuspendFixedStep(std::uint32_t slot, std::coroutine_handle<> leaf) { Current().QueueFixedStep(slot, leaf); }
+void SuspendNextFrame(std::uint32_t slot, std::coroutine_handle<> leaf) {
+  Current().QueueNextFrame(slot, leaf);
+}
+void SuspendFixedStep(std::uint32_t slot, std::coroutine_handle<> leaf) {
+  Current().QueueFixedStep(slot, leaf);
+}
 void SuspendCondition(std::uint32_t slot, std::coroutine_handle<> leaf, bool (*test)(void*), void* context) {
   Current().QueueCondition(slot, leaf, test, context);
 }
@@ -184,7 +188,9 @@ void Scheduler::Resume(const Wake& w) {
   }
   Slot& after = m_slots[w.slot];
   after.running = false;
-  if (after.cancelled || after.root.done()) Finish(w.slot);
+  // The chain stops at a frame still waiting (so the root waits too) or at the finished root,
+  // the one frame without a continuation: no need to look at the root's own frame.
+  if (after.cancelled || h.done()) Finish(w.slot);
 }
 
 // The timed waits' fast path: `slot` comes from a frame this scheduler started, so it is in range

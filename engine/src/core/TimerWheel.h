@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -112,7 +113,11 @@ class TimerWheel {
   // the heap, where they cost nothing.
   static std::int64_t SlotOf(double t) {
     constexpr double kFar = 4.0e18;
-    return static_cast<std::int64_t>(std::clamp(t * kSlotsPerSecond, -kFar, kFar));
+    const double x = t * kSlotsPerSecond;
+    // One test for both ends; NaN goes to the front, as due at once.
+    if (std::fabs(x) < kFar) [[likely]]
+      return static_cast<std::int64_t>(x);
+    return x > 0.0 ? static_cast<std::int64_t>(kFar) : -static_cast<std::int64_t>(kFar);
   }
 
   std::uint32_t AllocateChunk() {
@@ -136,7 +141,8 @@ class TimerWheel {
     const std::int64_t abs = std::max(SlotOf(due), m_cursor);
     if (abs - m_cursor >= static_cast<std::int64_t>(kSlots)) return PlaceFar(due, frame, p);
     List& slot = m_ring[static_cast<std::size_t>(abs) & (kSlots - 1)];
-    if (slot.tail == 0 || m_chunks[slot.tail].count == kChunkTimers) return PlaceInNewChunk(slot, due, frame, p);
+    if (slot.tail == 0 || m_chunks[slot.tail].count == kChunkTimers)
+      return PlaceInNewChunk(slot, due, frame, p);
     Chunk& chunk = m_chunks[slot.tail];
     Node& n = chunk.timers[chunk.count++];
     n.due = due;
