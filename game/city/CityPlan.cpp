@@ -405,6 +405,17 @@ void CityPlan::Graph() {
       if (i < nx && !river && at(i + 1, j) >= 0) m_roads.Connect(at(i, j), at(i + 1, j));
       if (j < nz && at(i, j + 1) >= 0) m_roads.Connect(at(i, j), at(i, j + 1));
     }
+  // A street without a bridge runs on to its railing: a dead end, but its kerbs are stops too.
+  if (!HasRiver()) return;
+  const int r = m_layout.riverRow;
+  const float bank = m_layout.riverWidth * 0.5f + m_layout.roadWidth * 0.5f;
+  for (int i = 0; i <= nx; ++i) {
+    if (isBridge(i)) continue;
+    if (r > 0 && at(i, r - 1) >= 0)
+      m_roads.Connect(at(i, r - 1), m_roads.AddNode({StreetX(i), 0.0f, RiverZ() - bank}));
+    if (r < nz && at(i, r + 1) >= 0)
+      m_roads.Connect(at(i, r + 1), m_roads.AddNode({StreetX(i), 0.0f, RiverZ() + bank}));
+  }
 }
 
 }  // namespace Vesk

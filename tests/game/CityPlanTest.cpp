@@ -77,6 +77,30 @@ TEST(CityPlan, StopsStandOnThePavementBesideTheirRoad) {
   }
 }
 
+// A stop on a street that ends at the river is still on the map a driver plans with.
+TEST(CityPlan, EveryStopLiesBesideAStreetOfTheRoadGraph) {
+  const auto plan = Vesk::CityPlan::Generate(SmallCity());
+  const auto& roads = plan.roads();
+  auto nearestStreet = [&](Vector3 p) {
+    float best = 1e30f;
+    for (int n = 0; n < roads.nodeCount(); ++n)
+      for (const auto& e : roads.edges(n)) {
+        const Vector3 a = roads.position(n), ab = roads.position(e.to) - a;
+        const float t = std::clamp(((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) / (ab.x * ab.x + ab.z * ab.z), 0.0f, 1.0f);
+        best = std::min(best, std::hypot(a.x + ab.x * t - p.x, a.z + ab.z * t - p.z));
+      }
+    return best;
+  };
+  const float reach = plan.layout().pavementWidth + plan.layout().roadWidth;
+  const int river = plan.layout().riverRow;
+  for (int x = 0; x < plan.layout().blocksX; ++x)
+    for (int z = 0; z < plan.layout().blocksZ; ++z)
+      for (auto side : {Vesk::BlockSide::North, Vesk::BlockSide::East, Vesk::BlockSide::South, Vesk::BlockSide::West}) {
+        if ((side == Vesk::BlockSide::North && z == river - 1) || (side == Vesk::BlockSide::South && z == river)) continue;
+        EXPECT_LT(nearestStreet(plan.StopPosition(x, z, side)), reach) << "block " << x << "," << z << " side " << static_cast<int>(side);
+      }
+}
+
 // What the planner believes about the floor is what a ray finds in the built scene.
 TEST(CityPlan, TheBuiltCollidersMatchThePlannedGround) {
   skyfare::test::World w;
