@@ -27,6 +27,7 @@ struct LevelRecord {
   std::string objective;
   int secsRequireToCompleteLevel = 0;
   engine::Vector3 startPoint;
+  float startYaw = 0.0f;  // degrees about world up: the way the vehicle faces at the start
   /// In the order they must be reached; the last one completes the level.
   std::vector<CheckPointRecord> checkPoints;
   /// In route order: pick-up, drop-off, pick-up, ...

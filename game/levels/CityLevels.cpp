@@ -44,6 +44,16 @@ float YawTowards(Vector3 direction) {
   return direction.z > 0.0f ? 0.0f : 180.0f;
 }
 
+// Along the start's street, the way that leads nearer the first stop, so the ride starts down the
+// road rather than facing a wall.
+float StartYaw(Vector3 start, BlockSide side, Vector3 firstStop) {
+  const Vector3 road = TowardsRoad(side);
+  Vector3 along{road.z, 0.0f, -road.x};
+  const Vector3 ahead = firstStop - start;
+  if (along.x * ahead.x + along.z * ahead.z < 0.0f) along = along * -1.0f;
+  return YawTowards(along);
+}
+
 class LevelReader {
  public:
   LevelReader(const CityPlan& city, const std::string& file, int level) : m_city(city), m_file(file), m_level(level) {}
@@ -112,6 +122,7 @@ class LevelReader {
         const float offset = (static_cast<float>(p) - static_cast<float>(stop.passengers - 1) * 0.5f) * kQueueSpacing;
         point.passengers.push_back(at + along * offset - road * (roof ? kPadQueueBack : kQueueBack));
       }
+      if (i == 0) out.startYaw = StartYaw(out.startPoint, startSide, at);
       out.route.push_back(std::move(point));
       // The checkpoint's trigger is 5 m tall; on a pad it is sunk so that it, too, counts the bike
       // once it is down.

@@ -44,7 +44,7 @@ BuiltLevel BuildLevel(const LevelRecord& record, int number, const RouteScenePar
   built.data.objective = record.objective;
   built.data.secsRequireToCompleteLevel = record.secsRequireToCompleteLevel;
   auto& start = engine::GameObject::Create("StartPoint", &root.transform());
-  start.transform().SetPosition(record.startPoint);
+  start.transform().SetPositionAndRotation(record.startPoint, engine::Quaternion::Euler(0.0f, record.startYaw, 0.0f));
   built.data.startPoint = &start.transform();
   for (std::size_t i = 0; i < record.checkPoints.size(); ++i) {
     const CheckPointRecord& c = record.checkPoints[i];

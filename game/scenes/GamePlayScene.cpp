@@ -59,10 +59,13 @@ void BuildGamePlayScene() {
   // The store reads the same list: entry i is the vehicle of "SelectedPlayer" i in both.
   const VehicleCatalog catalog = LoadVehicleCatalog();
 
-  // Every vehicle of the store, parked; the level brings the chosen one to its start.
+  // Every vehicle of the store, parked; the level brings the chosen one to its start. A vehicle
+  // keeps its rotation there, so each is parked facing down the start's street.
+  const auto current = static_cast<std::size_t>(SavedProgress::CurrentLevel() - 1);
+  const float startYaw = current < records.size() ? records[current].startYaw : 0.0f;
   std::vector<engine::Ref<GameObject>> vehicles;
   for (const VehicleRecord& v : catalog.vehicles) {
-    GameObject& bike = BuildVehicle(v, kParking);
+    GameObject& bike = BuildVehicle(v, kParking, engine::Quaternion::Euler(0.0f, startYaw, 0.0f));
     AddEngineHum(bike);
     bike.SetActive(false);
     vehicles.emplace_back(&bike);

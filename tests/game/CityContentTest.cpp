@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -40,6 +41,11 @@ TEST(CityContent, TheGameLevelsLoadAsFifteenPlayableLevels) {
     float length = Distance(level.startPoint, level.route.front().position);
     for (std::size_t p = 1; p < level.route.size(); ++p) length += Distance(level.route[p - 1].position, level.route[p].position);
     if (i == 0) firstLength = length;
+    // The ride starts down the street, the way of the first stop.
+    const float yaw = level.startYaw * 3.14159265f / 180.0f;
+    const engine::Vector3 facing{std::sin(yaw), 0.0f, std::cos(yaw)};
+    const engine::Vector3 toStop = level.route.front().position - level.startPoint;
+    EXPECT_GE(facing.x * toStop.x + facing.z * toStop.z, 0.0f) << "yaw " << level.startYaw;
     // Every waiting passenger stands on the pavement near their stop, not in the road.
     for (const auto& point : level.route)
       for (const auto& at : point.passengers) EXPECT_LT(Distance(at, point.position), 4.0f);
