@@ -113,6 +113,29 @@ TEST(HoverRays, PassThroughCharacters) {
   }
 }
 
+// One point at the origin of a free 1 kg body, 1.5 m over the ground: the spring gives 2.25 N;
+// damping of 1 N s/m takes the point's vertical speed off it, and never makes it a pull.
+TEST(HoverRays, DampingResistsTheVerticalSpeedButNeverPulls) {
+  struct Row {
+    float speed;  // m/s up
+    float push;   // N
+  };
+  const Row rows[] = {{-1.0f, 3.25f}, {1.0f, 1.25f}, {10.0f, 0.0f}};
+  for (const Row& r : rows) {
+    World world;
+    world.Create("Ground").AddComponent<PlaneCollider>();
+    auto& go = world.Create("Bike");
+    go.transform().SetPosition({0.0f, 1.5f, 0.0f});
+    auto& body = MakeFreeBody(go, 1.0f);
+    auto& hover = go.AddComponent<HoverCarControl>();
+    hover.HoverPointsGameObjects = {&go};
+    hover.m_hoverDamping = 1.0f;
+    body.SetVelocity({0.0f, r.speed, 0.0f});
+    StepPhysics(world);
+    EXPECT_NEAR(body.velocity().y - r.speed, r.push * kStep, 1e-3f) << r.speed << " m/s";
+  }
+}
+
 TEST_F(HoverFixture, ThrustAlongTheNoseAndTorqueAboutTheBikesOwnUp) {
   // Rolled onto its right side, nose along +z: the bike's up is world -x.
   bike.transform().SetPositionAndRotation({0.0f, 10.0f, 0.0f}, Quaternion::Euler(0.0f, 0.0f, -90.0f));
