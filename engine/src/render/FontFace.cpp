@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
@@ -53,8 +52,13 @@ FontFace& FontFace::Default() {
 }
 
 FontFace::FontFace(const std::string& path) : m_impl(std::make_unique<Impl>()) {
-  std::ifstream in(path, std::ios::binary);
-  if (in) m_impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // One read of the whole file: the first scene waits for it (a byte-wise copy took 2-3 ms).
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1; size > 0) {
+    m_impl->data.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(m_impl->data.data()), size)) m_impl->data.clear();
+  }
   if (m_impl->data.empty() || stbtt_InitFont(&m_impl->info, m_impl->data.data(),
                                              stbtt_GetFontOffsetForIndex(m_impl->data.data(), 0)) == 0) {
     Log::Warning("Font: cannot load '" + path + "'; text uses estimated metrics and is not drawn");
