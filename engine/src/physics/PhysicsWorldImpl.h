@@ -12,6 +12,7 @@
 #include "physics/ContactTracker.h"
 #include "physics/PhysicsDispatcher.h"
 #include "physics/Proxies.h"
+#include "physics/SparseDynamicsWorld.h"
 #include "physics/TransformWatch.h"
 #include "physics/WorldQuery.h"
 
@@ -91,7 +92,7 @@ class PhysicsWorldImpl {
   PhysicsDispatcher m_dispatcher;
   btDbvtBroadphase m_broadphase;
   btSequentialImpulseConstraintSolver m_solver;
-  btDiscreteDynamicsWorld m_world;
+  SparseDynamicsWorld m_world;
   PairFilter m_filter;
   BulletDebugDrawer m_drawer;
   WorldQuery m_queries;
