@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -35,7 +36,9 @@ TEST(Lifecycle, OrderOfCallbacksAsATable) {
       {"inactive frame", [&] { w.Step(); }, {}},
       {"activate object", [&] { go.SetActive(true); }, {"R:OnEnable"}},
       {"destroy is deferred", [&] { engine::Object::Destroy(go); }, {}},
-      {"end of frame destroys", [&] { w.Step(); }, {"R:Update", "R:LateUpdate", "R:OnDisable", "R:OnDestroy"}},
+      {"end of frame destroys",
+       [&] { w.Step(); },
+       {"R:Update", "R:LateUpdate", "R:OnDisable", "R:OnDestroy"}},
   };
   for (Row& row : rows) {
     j.clear();
@@ -81,6 +84,30 @@ TEST(Lifecycle, ComponentAddedAtRunTimeStartsBeforeItsFirstUpdate) {
   j.clear();
   w.Step();
   EXPECT_EQ(j, (Journal{"N:Start", "N:FixedUpdate", "N:Update", "N:LateUpdate"}));
+}
+
+// A component disabled before its first frame waits in the start queue through any number of
+// frames, and starts once, in the first frame after it is enabled again.
+TEST(Lifecycle, ComponentDisabledBeforeItsFirstFrameStartsOnceWhenEnabled) {
+  Journal j;  // outlives the world, whose teardown still reports
+  World w;
+  GameObject& go = w.Create("A");
+  Recorder& q = go.AddComponent<Recorder>(&j, "Q");
+  q.SetEnabled(false);
+  w.Step(5);
+  auto starts = [&] { return std::count(j.begin(), j.end(), "Q:Start"); };
+  EXPECT_EQ(starts(), 0);
+  go.AddComponent<Recorder>(&j, "R");  // another start in the queue meanwhile
+  w.Step();
+  EXPECT_EQ(std::count(j.begin(), j.end(), "R:Start"), 1);
+  q.SetEnabled(true);
+  EXPECT_EQ(starts(), 0) << "Start waits for the frame";
+  w.Step();
+  EXPECT_EQ(starts(), 1);
+  q.SetEnabled(false);
+  q.SetEnabled(true);
+  w.Step(3);
+  EXPECT_EQ(starts(), 1);
 }
 
 struct SelfDestroyer : engine::Behaviour {
@@ -164,7 +191,8 @@ TEST(Lifecycle, QueriesFollowTheHierarchy) {
   EXPECT_EQ(leaf.GetComponentInParent<Counter>(), &leafCounter);  // own object first
   leaf.transform().SetParent(&mid.transform());
   EXPECT_EQ(leaf.GetComponent<Recorder>(), nullptr);
-  EXPECT_EQ(root.GetComponentsInChildren<Counter>(), (std::vector<Counter*>{&rootCounter, &midCounter, &leafCounter}));
+  EXPECT_EQ(root.GetComponentsInChildren<Counter>(),
+            (std::vector<Counter*>{&rootCounter, &midCounter, &leafCounter}));
   mid.SetActive(false);
   EXPECT_EQ(root.GetComponentsInChildren<Counter>().size(), 1u);
   EXPECT_EQ(root.GetComponentsInChildren<Counter>(true).size(), 3u);

@@ -1,21 +1,20 @@
 #include "engine/core/Engine.h"
 
-#include "core/EngineCore.h"
-
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "core/EngineCore.h"
 #include "core/GuardedCall.h"
 #include "core/ReservedIds.h"
 #include "core/RunState.h"
-#include "input/AxisNames.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/StartupClock.h"
 #include "engine/core/Store.h"
 #include "engine/text/Text.h"
+#include "input/AxisNames.h"
 
 namespace engine {
 
@@ -30,7 +29,8 @@ void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
 
 }  // namespace
 
-EngineCore::EngineCore(Engine& owner, EngineConfig config) : m_config(std::move(config)), m_time(owner.m_time) {
+EngineCore::EngineCore(Engine& owner, EngineConfig config)
+    : m_config(std::move(config)), m_time(owner.m_time) {
   owner.m_input = &m_input;
   owner.m_objects = &m_objects;
   owner.m_subsystems = &m_subsystems;
@@ -181,6 +181,9 @@ void SafeCall(Component& c, const char* hook, void (Component::*call)()) {
 }  // namespace
 
 void EngineCore::RunStarts() {
+  // Entries left from the last pass are all disabled: only an enable can make one due.
+  if (!m_startsDue) return;
+  m_startsDue = false;
   const std::size_t count = m_startQueue.size();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -311,9 +314,12 @@ void EngineCore::EnableComponent(Component& c) {
   if (c.m_enabledState || !c.IsEnabled() || c.IsDestroyPending()) return;
   if (!c.m_awoken) AwakeComponent(c);
   c.m_enabledState = true;
-  if (!c.m_started && !c.m_startQueued) {
-    c.m_startQueued = true;
-    m_startQueue.emplace_back(&c);
+  if (!c.m_started) {
+    m_startsDue = true;
+    if (!c.m_startQueued) {
+      c.m_startQueued = true;
+      m_startQueue.emplace_back(&c);
+    }
   }
   SafeCall(c, "OnEnable", &Component::OnEnable);
 }
@@ -429,7 +435,8 @@ void EngineCore::DontDestroyOnLoad(Object& object) {
 void EngineCore::Destroy(Object& object) {
   if (object.m_destroyPending) return;
   if (auto* t = dynamic_cast<Transform*>(&object)) {
-    Log::Error("Cannot destroy the Transform of '" + t->gameObject().name + "'; destroy the game object instead");
+    Log::Error("Cannot destroy the Transform of '" + t->gameObject().name +
+               "'; destroy the game object instead");
     return;
   }
   object.m_destroyPending = true;
@@ -634,7 +641,8 @@ GameObject& EngineCore::Instantiate(const GameObject& original, Transform* paren
   } catch (...) {
     detail::ReserveIds(nullptr);
     detail::RefRemap::active = previous;
-    for (std::size_t i = reserved.next; i < reserved.ids.size(); ++i) detail::ObjectTable::Release(reserved.ids[i]);
+    for (std::size_t i = reserved.next; i < reserved.ids.size(); ++i)
+      detail::ObjectTable::Release(reserved.ids[i]);
     EndDeferral();
     throw;
   }

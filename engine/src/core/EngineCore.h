@@ -116,6 +116,7 @@ class EngineCore {
   // Components whose type overrides FixedUpdate, Update or LateUpdate, one list per phase.
   std::array<std::vector<Component*>, 3> m_phases;
   std::vector<Ref<Component>> m_startQueue;
+  bool m_startsDue = false;  // a queued component was enabled since the last pass
   std::vector<Transform*> m_childSnapshot;
   std::vector<Ref<Object>> m_pendingDestroy;
   std::vector<Ref<Object>> m_destroying;
