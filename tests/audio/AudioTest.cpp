@@ -137,6 +137,36 @@ TEST_P(Audio, MuteSilencesOneSourceAndLeavesTheOthers) {
   EXPECT_EQ(AudioSystem::Get().stats().soundingVoices, 0);
 }
 
+// A muted voice skips the sample work but not the playhead: at every pitch, looping or not, it
+// stays exactly where the same voice heard would be, and ends in the same frame.
+TEST_P(Audio, AMutedVoiceKeepsTheHeardVoicesPlaceExactly) {
+  struct Row {
+    float pitch;
+    bool loop;
+  };
+  for (const Row row : {Row{1.0f, true}, Row{1.0f, false}, Row{0.5f, true}, Row{1.37f, true},
+                        Row{1.37f, false}, Row{3.9f, true}}) {
+    AudioSource& heard = Source("Heard", tone);
+    AudioSource& muted = Source("Muted", tone);
+    for (AudioSource* s : {&heard, &muted}) {
+      s->pitch = row.pitch;
+      s->loop = row.loop;
+      s->Play();
+    }
+    muted.mute = true;
+    for (int frame = 0; frame < 90; ++frame) {  // past the end, and several wraps at the high pitch
+      w.Step();
+      ASSERT_EQ(muted.time(), heard.time())
+          << "pitch " << row.pitch << " loop " << row.loop << " frame " << frame;
+      ASSERT_EQ(muted.isPlaying(), heard.isPlaying()) << "pitch " << row.pitch << " frame " << frame;
+    }
+    EXPECT_EQ(heard.isPlaying(), row.loop);
+    engine::Object::Destroy(heard.gameObject());
+    engine::Object::Destroy(muted.gameObject());
+    w.Step();
+  }
+}
+
 TEST_P(Audio, TheRegistryFollowsActivationAndDeactivationStops) {
   AudioSource& a = Source("A", tone, true);
   AudioSource& b = Source("B", tone);

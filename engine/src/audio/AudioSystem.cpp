@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "AudioDevice.h"
 #include "engine/audio/AudioSource.h"
@@ -21,33 +22,76 @@ constexpr double kLowWater = 0.02;
 constexpr double kCushion = 0.04;
 constexpr double kHighWater = 0.25;
 
-// Adds `count` samples of `clip` from `position` at `gain` into `out`; returns the loudest
-// sample added. `position` moves on; at the end it wraps when looping, else it stops there.
-float MixVoice(const AudioClip& clip, double& position, double step, float gain, bool loop, float* out,
-               int count, bool& finished) {
-  const std::vector<float>& s = clip.samples();
-  const auto length = static_cast<double>(s.size());
-  finished = false;
-  if (s.empty()) {
-    finished = true;
-    return 0.0f;
-  }
-  float peak = 0.0f;
-  for (int i = 0; i < count; ++i) {
-    if (position >= length) {
-      if (!loop) {
+// A silent voice's mix: the play position moves sample by sample exactly as when it sounds
+// (the same additions, so it stays where it would be), and nothing is added to the block.
+float Advance(double length, double& position, double step, bool loop, int count, bool& finished) {
+  int i = 0;
+  while (i < count) {
+    if (!(position < length)) {
+      if (!loop || !std::isfinite(position)) {
         finished = true;
         break;
       }
       position = std::fmod(position, length);
     }
-    const auto a = static_cast<std::size_t>(position);
-    const std::size_t b = a + 1 < s.size() ? a + 1 : (loop ? 0 : a);
-    const auto t = static_cast<float>(position - static_cast<double>(a));
-    const float v = (s[a] + (s[b] - s[a]) * t) * gain;
-    out[i] += v;
-    peak = std::max(peak, std::fabs(v));
-    position += step;
+    if (step == 1.0 && position == std::floor(position)) {
+      // Whole samples at the clip's own rate: every sum is exact, so one addition does it.
+      const double run = std::min(static_cast<double>(count - i), length - position);
+      position += run;
+      i += static_cast<int>(run);
+      continue;
+    }
+    for (; i < count && position < length; ++i) position += step;
+  }
+  if (!loop && position >= length) finished = true;
+  return 0.0f;
+}
+
+// Adds `count` samples of `clip` from `position` at `gain` into `out`; returns the loudest
+// sample added. `position` moves on; at the end it wraps when looping, else it stops there.
+float MixVoice(const AudioClip& clip, double& position, double step, float gain, bool loop, float* out,
+               int count, bool& finished) {
+  const std::vector<float>& samples = clip.samples();
+  const auto length = static_cast<double>(samples.size());
+  finished = false;
+  if (samples.empty()) {
+    finished = true;
+    return 0.0f;
+  }
+  if (gain == 0.0f) return Advance(length, position, step, loop, count, finished);
+  const float* s = samples.data();
+  const std::size_t last = samples.size() - 1;
+  // Below this position a sample's right neighbour is the next one: the run needs no wrap test.
+  const double inner = length - 1.0;
+  float peak = 0.0f;
+  int i = 0;
+  while (i < count) {
+    if (!(position < length)) {
+      if (!loop || !std::isfinite(position)) {
+        finished = true;
+        break;
+      }
+      position = std::fmod(position, length);
+    }
+    for (; i < count && position < inner; ++i) {
+      // Through a signed integer: unsigned conversions cost a branch and a dozen instructions.
+      const auto whole = static_cast<std::int64_t>(position);
+      const auto a = static_cast<std::size_t>(whole);
+      const auto t = static_cast<float>(position - static_cast<double>(whole));
+      const float v = (s[a] + (s[a + 1] - s[a]) * t) * gain;
+      out[i] += v;
+      peak = std::max(peak, std::fabs(v));
+      position += step;
+    }
+    // The last sample leans on the first when looping, else on itself.
+    if (i < count && position < length) {
+      const std::size_t b = loop ? 0 : last;
+      const auto t = static_cast<float>(position - static_cast<double>(last));
+      const float v = (s[last] + (s[b] - s[last]) * t) * gain;
+      out[i++] += v;
+      peak = std::max(peak, std::fabs(v));
+      position += step;
+    }
   }
   if (!loop && position >= length) finished = true;
   return peak;
@@ -141,6 +185,7 @@ void AudioSystem::Render() {
 void AudioSystem::Mix(int count) {
   m_block.assign(static_cast<std::size_t>(std::max(count, 0)), 0.0f);
   int sounding = 0;
+  bool written = false;
   for (AudioSource* src : m_sources) {
     src->m_level = 0.0f;
     if (src->m_playing && !src->clip) src->m_playing = false;
@@ -152,6 +197,7 @@ void AudioSystem::Mix(int count) {
       bool finished = false;
       const double step = static_cast<double>(src->clip->frequency()) / m_rate *
                           static_cast<double>(std::clamp(src->pitch, 0.25f, 4.0f));
+      written = written || base != 0.0f;
       float peak =
           MixVoice(*src->clip, src->m_position, step, base, src->loop, m_block.data(), count, finished);
       if (finished) {
@@ -165,6 +211,7 @@ void AudioSystem::Mix(int count) {
     for (std::size_t i = 0; i < shots.size();) {
       bool finished = false;
       const double step = static_cast<double>(shots[i].clip->frequency()) / m_rate;
+      written = written || base * shots[i].gain != 0.0f;
       float peak = MixVoice(*shots[i].clip, shots[i].position, step, base * shots[i].gain, false,
                             m_block.data(), count, finished);
       level = std::max(level, peak);
@@ -178,10 +225,12 @@ void AudioSystem::Mix(int count) {
     src->m_level = level;
   }
   float peak = 0.0f;
-  for (float& s : m_block) {
-    s = std::clamp(s, -1.0f, 1.0f);
-    peak = std::max(peak, std::fabs(s));
-  }
+  // Silent voices add nothing: a block they alone mixed is still all zeros.
+  if (written)
+    for (float& s : m_block) {
+      s = std::clamp(s, -1.0f, 1.0f);
+      peak = std::max(peak, std::fabs(s));
+    }
   m_stats.samplesMixed += static_cast<std::uint64_t>(std::max(count, 0));
   m_stats.peak = peak;
   m_stats.soundingVoices = sounding;
