@@ -52,20 +52,6 @@ constexpr float kAutopilotMaxSeconds = 1800.0f;
 constexpr const char* kGameplayScene = "GamePlay";
 constexpr const char* kCurrentLevelKey = "CurrentLevel";
 
-void RegisterScenes(Engine& engine) {
-  // The build list: the consent screen first, which moves on to the menu by build index, then the
-  // level scene the menu loads by name.
-  engine.AddToBuild(std::string(Vesk::Scenes::Consent), Vesk::BuildConsentScene);
-  engine.AddToBuild(std::string(Vesk::Scenes::Menu), Vesk::BuildMenuScene);
-  Vesk::RegisterGamePlayScene();
-  // Reachable with --scene only; the build list stays as it is.
-  engine.AddExtraScene(kPlaceholderScene, BuildPlaceholderScene);
-  Vesk::RegisterTestDriveScene();
-  Vesk::RegisterCityScene();
-  Vesk::RegisterMenuSampleScene();
-  Vesk::RegisterRouteScene();
-  Vesk::RegisterPanelsPreviewScene();
-}
 
 bool InBuild(const Engine& engine, std::string_view name, std::string& known) {
   bool found = false;
@@ -259,6 +245,21 @@ int RunWindow(Engine& engine, const AppOptions& o) {
 }
 
 }  // namespace
+
+void RegisterScenes(Engine& engine) {
+  // The build list: the consent screen first, which moves on to the menu by build index, then the
+  // level scene the menu loads by name.
+  engine.AddToBuild(std::string(Vesk::Scenes::Consent), Vesk::BuildConsentScene);
+  engine.AddToBuild(std::string(Vesk::Scenes::Menu), Vesk::BuildMenuScene);
+  Vesk::RegisterGamePlayScene();
+  // Reachable with --scene only; the build list stays as it is.
+  engine.AddExtraScene(kPlaceholderScene, BuildPlaceholderScene);
+  Vesk::RegisterTestDriveScene();
+  Vesk::RegisterCityScene();
+  Vesk::RegisterMenuSampleScene();
+  Vesk::RegisterRouteScene();
+  Vesk::RegisterPanelsPreviewScene();
+}
 
 std::string SceneHelp() {
   EngineConfig config;  // in memory: listing the scenes touches no file

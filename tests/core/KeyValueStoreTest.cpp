@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -349,6 +350,54 @@ TEST_F(KeyValueStoreTest, AFailedFlushLogsOnceKeepsTheChangesAndBacksOff) {
   EXPECT_EQ(sqlite3_column_int(select, 0), 2);
   sqlite3_finalize(select);
   sqlite3_close(reader);
+}
+
+// The log file's commit lines: "Saving" before each commit, "Saved" only once it is on disk, each
+// value in a form a reader can take back exactly. Neither stderr nor the sink sees them.
+TEST_F(KeyValueStoreTest, TheLogFileTellsEachCommitBeforeItAndOnlyOnceItIsOnDisk) {
+  const std::string logPath = m_dir.File("skyfare.log");
+  LogCapture capture;
+  ASSERT_TRUE(engine::Log::SetFile(logPath));
+  {
+    KeyValueStore store(DbPath());
+    store.SetInt("Coins", -7);
+    store.SetFloat("Volume", 0.1f);
+    store.SetString("Name", "a \"cab\"\nnext\\\x01");
+    store.Flush();
+    store.DeleteKey("Volume");
+    store.Flush();
+
+    sqlite3* other = nullptr;  // another program holds the write lock: this commit fails
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetInt("Coins", 8);
+    store.Flush();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.Save();
+    store.DeleteAll();
+  }  // the last change goes with the destructor's save
+  engine::Log::SetFile("");
+
+  std::vector<std::string> lines;
+  std::ifstream in(logPath);
+  for (std::string line; std::getline(in, line);)
+    if (const auto at = line.find("[debug] "); at != std::string::npos) lines.push_back(line.substr(at + 8));
+  const std::vector<std::string> expected = {
+      // One transaction, keys in the store's own order: compared as a set below.
+      "Saving Coins = -7", "Saving Volume = 0.100000001f", R"(Saving Name = "a \"cab\"\nnext\\\x01")",
+      "Saved Coins = -7", "Saved Volume = 0.100000001f", R"(Saved Name = "a \"cab\"\nnext\\\x01")",
+      "Saving Volume deleted", "Saved Volume deleted",
+      "Saving Coins = 8",  // refused by the lock: no "Saved" line
+      "Saving Coins = 8", "Saved Coins = 8",
+      "Saving all keys deleted", "Saved all keys deleted"};
+  ASSERT_EQ(lines.size(), expected.size()) << ::testing::PrintToString(lines);
+  auto sorted = [](std::vector<std::string> v, std::size_t from, std::size_t to) {
+    std::sort(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to));
+    return v;
+  };
+  EXPECT_EQ(sorted(sorted(lines, 0, 3), 3, 6), sorted(sorted(expected, 0, 3), 3, 6));
+  for (const auto& line : capture.lines) EXPECT_EQ(line.text.find("Saving"), std::string::npos) << line.text;
 }
 
 TEST_F(KeyValueStoreTest, AFailedSaveSaysSqlitesOwnReason) {

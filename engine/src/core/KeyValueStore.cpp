@@ -52,6 +52,31 @@ std::string Printable(std::string_view text, std::size_t limit = kMaxKeyInLog) {
   return out;
 }
 
+// Text as a C string literal on one line; a long one is cut and followed by "...".
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t kLimit = 256;
+  std::string out = "\"";
+  const std::size_t n = std::min(text.size(), kLimit);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(c));
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c < 0x20 || c == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      out += escaped;
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  out.push_back('"');
+  if (text.size() > n) out += "...";
+  return out;
+}
+
 // A float's bits ride along in the integer column: SQLite keeps -0.0 as the integer 0.
 constexpr const char* kProbeKey = "\x01schema probe";
 
@@ -475,6 +500,9 @@ void KeyValueStore::Flush() {
 }
 
 bool KeyValueStore::CommitOrRecover(std::string& reason) {
+  // The commit's lines in the log file: what a crash may leave either way, then what is on disk.
+  const bool journal = Log::HasFile();
+  if (journal) JournalChanges("Saving ");
   int rc = Commit(reason);
   if (rc != SQLITE_OK && IsOutOfSpace(rc)) {
     // The journal grows into the last free space and is never emptied while commits fail:
@@ -484,11 +512,41 @@ bool KeyValueStore::CommitOrRecover(std::string& reason) {
     if ((rc = Commit(again)) != SQLITE_OK) reason = again;
   }
   if (rc != SQLITE_OK) return false;
+  if (journal) JournalChanges("Saved ");
   for (auto& [key, e] : m_values) e.dirty = false;
   m_dirtyCount = 0;
   m_deleted.clear();
   m_clearAll = false;
   return true;
+}
+
+void KeyValueStore::JournalChanges(std::string_view verb) const {
+  std::string line;
+  auto start = [&](std::string_view key) {
+    line.assign(verb);
+    line += Printable(key);
+  };
+  if (m_clearAll) Log::Debug(std::string(verb) + "all keys deleted");
+  for (const std::string& key : m_deleted) {
+    start(key);
+    line += " deleted";
+    Log::Debug(line);
+  }
+  for (const auto& [key, e] : m_values) {
+    if (!e.dirty) continue;
+    start(key);
+    line += " = ";
+    char number[32];
+    switch (e.type) {
+      case ValueType::Int: line += std::to_string(e.intValue); break;
+      case ValueType::Float:
+        std::snprintf(number, sizeof number, "%.9gf", static_cast<double>(e.floatValue));
+        line += number;
+        break;
+      case ValueType::String: line += Quoted(e.stringValue); break;
+    }
+    Log::Debug(line);
+  }
 }
 
 int KeyValueStore::Commit(std::string& reason) {
@@ -582,11 +640,14 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string& reason) {
     reason = Printable(mismatch, kMaxVerdictInLog);
     return OpenResult::Damaged;
   }
-  // WAL with NORMAL sync: a commit survives the process dying; only power loss can cost the last one.
+  // A fresh file is laid out without syncs: there is nothing in it to lose yet.
   if (fresh && (rc = Exec(d.db, "PRAGMA synchronous=OFF")) != SQLITE_OK) return fail(rc);
   if ((rc = Exec(d.db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
   if ((rc = Exec(d.db, kSchema)) != SQLITE_OK) return fail(rc);
-  if ((rc = Exec(d.db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+  // WAL with FULL sync: a commit is on the disk itself before it returns, so neither the process
+  // dying nor the machine losing power takes back progress the game has shown. Commits come with
+  // events (a level won, a purchase), not frames, so the one sync each costs well under a frame.
+  if ((rc = Exec(d.db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
   if ((rc = Prepare(d.db, "BEGIN IMMEDIATE", &d.begin)) != SQLITE_OK) return fail(rc);
   if ((rc = Prepare(d.db, "COMMIT", &d.commit)) != SQLITE_OK) return fail(rc);
   if ((rc = Prepare(d.db, "ROLLBACK", &d.rollback)) != SQLITE_OK) return fail(rc);

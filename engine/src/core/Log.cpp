@@ -80,6 +80,17 @@ void Log::Write(LogLevel level, std::string_view message) {
   if (s.sink) s.sink(level, message);
 }
 
+void Log::Debug(std::string_view message) {
+  LogState& s = State();
+  if (!s.file) return;
+  char stamp[32];
+  Stamp(stamp);
+  std::fprintf(s.file, "%s [debug] %.*s\n", stamp, static_cast<int>(message.size()), message.data());
+  std::fflush(s.file);
+}
+
+bool Log::HasFile() { return State().file != nullptr; }
+
 bool Log::SetFile(const std::string& path) {
   LogState& s = State();
   if (s.file) {

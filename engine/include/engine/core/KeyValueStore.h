@@ -50,6 +50,9 @@ class KeyValueStore {
   /// A failed commit logs once and keeps the changes dirty; after a failure the end-of-frame flushes
   /// wait out kRetryFlushes calls before trying again, so a locked file cannot stall every frame.
   /// A commit that fails for want of space empties the journal into the database and tries again.
+  /// While the log has a file, a commit writes a debug line per change before it ("Saving KEY =
+  /// VALUE", "Saving KEY deleted", "Saving all keys deleted") and the same lines with "Saved" once
+  /// it is on disk: ints in decimal, floats as "%.9g" with an "f", text quoted with C escapes.
   void Flush();
   /// Flush that tries at once, even while waiting out a failure. A store loaded read-only because
   /// another process held the file's lock first tries to open it for writing again (as does the
@@ -115,6 +118,8 @@ class KeyValueStore {
   /// Opens the file for writing again after another process's lock kept it read-only; the
   /// session's changes stay unsaved changes. False (still read-only) while it cannot.
   bool ReopenWritable();
+  /// The pending changes as debug lines, each opened by `verb`.
+  void JournalChanges(std::string_view verb) const;
 
   std::string m_path;
   Map m_values;

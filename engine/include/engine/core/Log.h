@@ -18,6 +18,10 @@ class Log {
   static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
   static void Error(std::string_view message) { Write(LogLevel::Error, message); }
   static void Write(LogLevel level, std::string_view message);
+  /// Detail for the log file alone ("[debug]"): neither stderr nor the sink sees it, and without a
+  /// file it costs a branch. Callers that build the text first ask HasFile().
+  static void Debug(std::string_view message);
+  static bool HasFile();
 
   /// Appends lines to `path` from now on, each after its local date and time to the millisecond;
   /// an empty path closes the file. Returns false (and logs why) when it cannot be opened.
