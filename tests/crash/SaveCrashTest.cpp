@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "engine/core/KeyValueStore.h"
+#include "engine/platform/LocalClock.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -528,13 +529,20 @@ void RunCampaign(int index, int kills, std::uint32_t seed, Figures& figures, Tal
       if (!done) phaseKills = killsLeft;
       if (++attempts > kMaxAttemptsPerPhase) return fail(std::string(Phases()[phase].name) + ": no progress");
       const Step step = Phases()[phase].step(committed, dataDir);
-      if (step.kind == "claim.script" && committed.count("LastDateTime")) {
-        // The day's offer was made before the kill: the player comes back another day.
+      // The daily reward depends on the calendar, which the test sets through the saved last claim:
+      // a claim after a kill that came once the day's offer was made is a visit on another day, and
+      // the later menus must not meet a new day's offer should the run cross midnight.
+      auto setLastClaim = [&](const std::string& when) {
         engine::KeyValueStore store(dataDir + "/progress.db");
-        store.SetString("LastDateTime", "2000-01-01 12:00:00");
+        store.SetString("LastDateTime", when);
         store.Save();
-        committed["LastDateTime"] = Value{2, 0, 0.0, "2000-01-01 12:00:00", false};
-      }
+        committed["LastDateTime"] = Value{2, 0, 0.0, when, false};
+      };
+      const std::string today = engine::LocalClock::Now().ToText();
+      const auto last = committed.find("LastDateTime");
+      if (last != committed.end() && step.kind == "claim.script") setLastClaim("2000-01-01 12:00:00");
+      if (last != committed.end() && step.kind != "claim.script" && last->second.s.compare(0, 10, today, 0, 10) != 0)
+        setLastClaim(today);
       const KillPlan plan = phaseKills > 0 ? figures.Plan(step.kind, rng) : KillPlan{};
       const RunResult run = RunGame(step.args, stateHome, logPath, dir.File("output.txt"), plan);
       ++tally.runs;

@@ -101,6 +101,7 @@ TEST(SceneLoadSoak, AThousandLoadsOfTheBuildListLeakNothingAndKeepTheHeapFlat) {
         const Sample now{HeapInUse(), ResidentBytes()};
         std::printf("load %4d: heap in use %.2f MB, resident %.1f MB\n", load, static_cast<double>(now.heap) / 1e6,
                     static_cast<double>(now.resident) / 1e6);
+        std::fflush(stdout);
         if (load == 100) at100 = now;
         if (load == loads) atEnd = now;
       }
