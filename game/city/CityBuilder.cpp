@@ -34,6 +34,7 @@ constexpr float kDetailDistance = 250.0f;
 // Pieces thinner than this (road markings) show only their top: their sides are under a pixel
 // tall from anywhere a rider can be.
 constexpr float kFlatPiece = 0.05f;
+constexpr float kThinPiece = 1.0f;
 
 const char* KindName(CityBox::Kind kind) {
   switch (kind) {
@@ -71,12 +72,15 @@ struct Tile {
   bool round = false;  // has pieces whose coarse shape differs
 };
 
-const Mesh& BaseMesh(CityDecor::Shape shape, bool coarse) {
+const Mesh& BaseMesh(const CityDecor& piece, bool coarse) {
   static const std::shared_ptr<const Mesh> box = Mesh::Box(), cylinder = Mesh::Cylinder(), sphere = Mesh::Sphere(),
-                                           coarseCylinder = Mesh::Cylinder(6), coarseSphere = Mesh::Sphere(6, 10);
-  switch (shape) {
+                                           thinCylinder = Mesh::Cylinder(12), coarseCylinder = Mesh::Cylinder(6),
+                                           coarseSphere = Mesh::Sphere(6, 10);
+  // Under a metre across (lamp poles, trunks) twelve sides look as round as twenty-four.
+  const bool thin = std::max(piece.size.x, piece.size.z) < kThinPiece;
+  switch (piece.shape) {
     case CityDecor::Shape::Box: return *box;
-    case CityDecor::Shape::Cylinder: return coarse ? *coarseCylinder : *cylinder;
+    case CityDecor::Shape::Cylinder: return coarse ? *coarseCylinder : thin ? *thinCylinder : *cylinder;
     case CityDecor::Shape::Sphere: return coarse ? *coarseSphere : *sphere;
   }
   return *box;
@@ -142,8 +146,8 @@ GameObject& BuildCity(const CityPlan& plan) {
     Tile& tile = tiles[key];
     tile.centre = {(static_cast<float>(key.tileX) + 0.5f) * kTileSize - half, 0.0f,
                    (static_cast<float>(key.tileZ) + 0.5f) * kTileSize - half};
-    Append(tile.fine, d, BaseMesh(d.shape, false), tile.centre);
-    Append(tile.coarse, d, BaseMesh(d.shape, true), tile.centre);
+    Append(tile.fine, d, BaseMesh(d, false), tile.centre);
+    Append(tile.coarse, d, BaseMesh(d, true), tile.centre);
     tile.round = tile.round || d.shape != CityDecor::Shape::Box;
     if (d.solid) {
       auto& blocker = GameObject::Create("Post", &parent);

@@ -42,6 +42,7 @@ out vec3 vViewPosition;
 out vec3 vWorld;
 out vec2 vLocal;
 flat out vec2 vExtent;
+flat out vec3 vAlong;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -55,6 +56,8 @@ void main() {
   vLocal = aPosition.xz;
   vExtent = max(iSurface.zw, vec2(1e-6));
   vNormal = n;
+  // Along a side face, level: the axis its window bays run on (once per vertex, not per pixel).
+  vAlong = abs(n.y) < 0.99 ? normalize(cross(vec3(0.0, 1.0, 0.0), n)) : vec3(1.0, 0.0, 0.0);
   vSurface = iSurface.xy;
   vWorld = world.xyz;
   vViewPosition = (uView * world).xyz;
@@ -73,6 +76,7 @@ in vec3 vViewPosition;
 in vec3 vWorld;
 in vec2 vLocal;
 flat in vec2 vExtent;
+flat in vec3 vAlong;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform int uFogOn;
@@ -82,12 +86,15 @@ void main() {
 #if SURFACE == 1
   if (abs(vNormal.y) < 0.5) {
     // Windows: storeys of 3.2 m, bays of 2.6 m along the face; a few lit, the rest sky-tinted glass.
-    vec3 along = normalize(cross(vec3(0.0, 1.0, 0.0), vNormal));
-    vec2 uv = vec2(dot(vWorld, along) / 2.6, vWorld.y / 3.2);
+    vec2 uv = vec2(dot(vWorld, vAlong) / 2.6, vWorld.y / 3.2);
     vec2 cell = floor(uv);
     vec2 f = fract(uv);
     float pane = step(0.2, f.x) * step(f.x, 0.8) * step(0.3, f.y) * step(f.y, 0.82) * step(1.0, cell.y);
-    float h = fract(sin(dot(cell, vec2(12.9898, 78.233)) + vSurface.y * 17.31) * 43758.547);
+    // Which windows are lit: a hash of the cell and the building made of fract and a few
+    // multiplies, a fraction of the cost of sin on a software rasteriser.
+    vec3 p3 = fract(vec3(cell.x, cell.y, vSurface.y * 1.731) * vec3(0.1031, 0.1030, 0.0973));
+    p3 += dot(p3, p3.yzx + 33.33);
+    float h = fract((p3.x + p3.y) * p3.z);
     vec3 glass = mix(vec3(0.2, 0.26, 0.34) * vLight + vec3(0.05, 0.07, 0.1), vec3(1.0, 0.86, 0.55), step(0.86, h));
     c = mix(c, glass, pane);
   }
