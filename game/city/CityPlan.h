@@ -16,7 +16,18 @@ enum class BlockSide : std::uint8_t { North, East, South, West };
 /// A box the city is made of: drawn, and with a collider when `solid`.
 struct CityBox {
   enum class Kind : std::uint8_t {
-    Ground, Water, Pavement, Building, Roof, Park, Plaza, Bridge, Railing, Wall, Ramp, Landmark
+    Ground,
+    Water,
+    Pavement,
+    Building,
+    Roof,
+    Park,
+    Plaza,
+    Bridge,
+    Railing,
+    Wall,
+    Ramp,
+    Landmark
   };
   Kind kind = Kind::Building;
   engine::Vector3 centre;
@@ -98,10 +109,23 @@ class CityPlan {
   float BlockMinZ(int iz) const;
   float BlockMaxZ(int iz) const;
 
+  /// Fills the grid GroundHeight looks pieces up in; the pieces do not change after this.
+  void Index();
+  float PieceTop(std::uint32_t piece, float x, float z, float top) const;
+  int CellX(float x) const;
+  int CellZ(float z) const;
+
   CityLayout m_layout;
   std::vector<CityBox> m_boxes;
   std::vector<CityDecor> m_decor;
   RoadGraph m_roads;
+  // The solid pieces (boxes, then decor after them) whose footprints touch each square cell of
+  // the city, as one list per cell (cell c's pieces are m_cellPieces[m_cellStart[c] ..
+  // m_cellStart[c + 1]]), in the pieces' own order.
+  std::vector<std::uint32_t> m_cellStart;
+  std::vector<std::uint32_t> m_cellPieces;
+  int m_cellsX = 0;
+  int m_cellsZ = 0;
   std::uint64_t m_random = 0;
   float Next();  // uniform in [0, 1)
   float Between(float a, float b) { return a + (b - a) * Next(); }

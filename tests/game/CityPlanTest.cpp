@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/core/SceneManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/city/CityBuilder.h"
@@ -26,7 +26,8 @@ Vesk::CityLayout SmallCity(int seed = 7) {
   l.blocksZ = 6;
   l.riverRow = 3;
   l.bridges = {1, 4};
-  l.districts = {{"Core", "towers", 0, 0, 2, 2}, {"Green", "park", 4, 4, 4, 4}, {"Square", "plaza", 5, 0, 5, 0}};
+  l.districts = {
+      {"Core", "towers", 0, 0, 2, 2}, {"Green", "park", 4, 4, 4, 4}, {"Square", "plaza", 5, 0, 5, 0}};
   return l;
 }
 
@@ -68,7 +69,8 @@ TEST(CityPlan, EveryIntersectionIsReachableAndTheRiverIsCrossedOnlyOnBridges) {
 TEST(CityPlan, StopsStandOnThePavementBesideTheirRoad) {
   const auto plan = Vesk::CityPlan::Generate(SmallCity());
   const float kerb = plan.layout().kerbHeight;
-  for (auto side : {Vesk::BlockSide::North, Vesk::BlockSide::East, Vesk::BlockSide::South, Vesk::BlockSide::West}) {
+  for (auto side :
+       {Vesk::BlockSide::North, Vesk::BlockSide::East, Vesk::BlockSide::South, Vesk::BlockSide::West}) {
     const Vector3 stop = plan.StopPosition(2, 4, side);
     const Vector3 road = plan.KerbsideRoad(2, 4, side);
     EXPECT_NEAR(plan.GroundHeight(stop.x, stop.z), kerb, 0.01f);
@@ -86,7 +88,8 @@ TEST(CityPlan, EveryStopLiesBesideAStreetOfTheRoadGraph) {
     for (int n = 0; n < roads.nodeCount(); ++n)
       for (const auto& e : roads.edges(n)) {
         const Vector3 a = roads.position(n), ab = roads.position(e.to) - a;
-        const float t = std::clamp(((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) / (ab.x * ab.x + ab.z * ab.z), 0.0f, 1.0f);
+        const float t =
+            std::clamp(((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) / (ab.x * ab.x + ab.z * ab.z), 0.0f, 1.0f);
         best = std::min(best, std::hypot(a.x + ab.x * t - p.x, a.z + ab.z * t - p.z));
       }
     return best;
@@ -95,9 +98,13 @@ TEST(CityPlan, EveryStopLiesBesideAStreetOfTheRoadGraph) {
   const int river = plan.layout().riverRow;
   for (int x = 0; x < plan.layout().blocksX; ++x)
     for (int z = 0; z < plan.layout().blocksZ; ++z)
-      for (auto side : {Vesk::BlockSide::North, Vesk::BlockSide::East, Vesk::BlockSide::South, Vesk::BlockSide::West}) {
-        if ((side == Vesk::BlockSide::North && z == river - 1) || (side == Vesk::BlockSide::South && z == river)) continue;
-        EXPECT_LT(nearestStreet(plan.StopPosition(x, z, side)), reach) << "block " << x << "," << z << " side " << static_cast<int>(side);
+      for (auto side :
+           {Vesk::BlockSide::North, Vesk::BlockSide::East, Vesk::BlockSide::South, Vesk::BlockSide::West}) {
+        if ((side == Vesk::BlockSide::North && z == river - 1) ||
+            (side == Vesk::BlockSide::South && z == river))
+          continue;
+        EXPECT_LT(nearestStreet(plan.StopPosition(x, z, side)), reach)
+            << "block " << x << "," << z << " side " << static_cast<int>(side);
       }
 }
 
@@ -118,7 +125,8 @@ TEST(CityPlan, TheBuiltCollidersMatchThePlannedGround) {
       ASSERT_TRUE(hit.has_value()) << x << ", " << z;
       ++samples;
       if (std::abs(hit->point.y - expected) > 0.2f) {
-        ADD_FAILURE() << "at " << x << ", " << z << " the ray meets " << hit->point.y << ", the plan says " << expected;
+        ADD_FAILURE() << "at " << x << ", " << z << " the ray meets " << hit->point.y << ", the plan says "
+                      << expected;
       }
     }
   }
@@ -142,7 +150,9 @@ TEST(CityPlan, PropsAreColouredTilesWithACoarseTwinPastTheDetailDistance) {
   ASSERT_FALSE(fine.empty());
   ASSERT_FALSE(coarse.empty());
 
-  auto key = [](Color c) { return std::tuple{std::lround(c.r * 255), std::lround(c.g * 255), std::lround(c.b * 255)}; };
+  auto key = [](Color c) {
+    return std::tuple{std::lround(c.r * 255), std::lround(c.g * 255), std::lround(c.b * 255)};
+  };
   std::set<std::tuple<long, long, long>> drawn, planned;
   for (const auto& d : plan.decor()) planned.insert(key(d.color));
   int flatSides = 0;
@@ -169,6 +179,57 @@ TEST(CityPlan, PropsAreColouredTilesWithACoarseTwinPastTheDetailDistance) {
     EXPECT_TRUE(std::isinf(far->maxDistance));
     EXPECT_LT(far->mesh->indices().size(), (*twin)->mesh->indices().size());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The ground height by looking at every solid piece: level boxes and posts only, so points a
+// tilted box (a ramp) may cover are left out of the comparison.
+bool BruteGround(const Vesk::CityPlan& plan, float x, float z, float& top) {
+  top = 0.0f;
+  if (plan.HasRiver() && std::fabs(z - plan.RiverZ()) < plan.layout().riverWidth * 0.5f)
+    top = Vesk::CityPlan::kRiverbedY;
+  for (const Vesk::CityBox& b : plan.boxes()) {
+    if (!b.solid) continue;
+    if (b.yaw != 0.0f || b.pitch != 0.0f) {
+      if (std::hypot(x - b.centre.x, z - b.centre.z) <= b.size.magnitude()) return false;
+      continue;
+    }
+    if (std::fabs(x - b.centre.x) <= b.size.x * 0.5f && std::fabs(z - b.centre.z) <= b.size.z * 0.5f)
+      top = std::max(top, b.centre.y + b.size.y * 0.5f);
+  }
+  for (const Vesk::CityDecor& d : plan.decor())
+    if (d.solid && std::fabs(x - d.centre.x) <= d.colliderSize.x * 0.5f &&
+        std::fabs(z - d.centre.z) <= d.colliderSize.z * 0.5f)
+      top = std::max(top, d.centre.y + d.colliderSize.y * 0.5f);
+  return true;
+}
+
+// The height lookup files pieces in cells: on the very edges of boxes and posts (where a piece
+// spans a cell boundary or ends on one) and across the city it answers as a look at every piece.
+TEST(CityPlan, GroundHeightSeesEveryPieceAtItsEdges) {
+  const auto plan = Vesk::CityPlan::Generate(SmallCity());
+  std::vector<std::pair<float, float>> points;
+  for (const Vesk::CityBox& b : plan.boxes())
+    for (float sx : {-0.5f, 0.5f})
+      for (float sz : {-0.5f, 0.5f})
+        points.emplace_back(b.centre.x + sx * b.size.x, b.centre.z + sz * b.size.z);
+  for (const Vesk::CityDecor& d : plan.decor())
+    if (d.solid)
+      points.emplace_back(d.centre.x + 0.5f * d.colliderSize.x, d.centre.z - 0.5f * d.colliderSize.z);
+  for (float x = -plan.halfExtentX(); x <= plan.halfExtentX(); x += 4.0f)  // every 16 m cell edge too
+    for (float z = -plan.halfExtentZ(); z <= plan.halfExtentZ(); z += 4.0f) points.emplace_back(x, z);
+  int compared = 0;
+  for (const auto& [x, z] : points) {
+    if (std::fabs(x) > plan.halfExtentX() || std::fabs(z) > plan.halfExtentZ()) continue;
+    float expected = 0.0f;
+    if (!BruteGround(plan, x, z, expected)) continue;
+    ++compared;
+    ASSERT_EQ(plan.GroundHeight(x, z), expected) << "at " << x << ", " << z;
+  }
+  EXPECT_GT(compared, 2000);
 }
 
 }  // namespace
