@@ -16,6 +16,13 @@ namespace {
 // Missing keys take `fallback` quietly: a fresh save is not a damaged one.
 int ReadClamped(std::string_view key, int low, int high, int fallback) {
   if (!engine::Store::HasKey(key)) return fallback;
+  // A key of another type reads as the default asked for: two defaults that differ tell it apart.
+  if (engine::Store::GetInt(key, 0) != engine::Store::GetInt(key, 1)) {
+    engine::Log::Warning("Saved \"" + std::string(key) + "\" is not an integer; using " +
+                         std::to_string(fallback));
+    engine::Store::SetInt(key, fallback);
+    return fallback;
+  }
   const int value = engine::Store::GetInt(key, fallback);
   if (value >= low && value <= high) return value;
   const int clamped = value < low ? low : high;
