@@ -35,8 +35,6 @@ void HelicopterController::Start() {
   if (auto* panel = ControlPanel.get()) {
     panel->KeyPressed.Add(engine::Delegate<void(std::span<const PressedKeyCode>)>::Bind(
         this, &HelicopterController::OnKeyPressed));
-    // Once per bike, at its first flight: the start of flying is told like the other ride events.
-    engine::Log::Info("HelicopterController: flight model started on '" + gameObject().name + "'");
   }
 }
 

@@ -178,7 +178,8 @@ TEST_F(SteadyState, TheTestDriveAllocatesNothingPerFrame) {
 
 // The busiest level under the autopilot: a thousand frames of riding after the scene settled.
 // Frames in which something happens that the game tells about (a pick-up, a drop-off, a panel)
-// may allocate; a frame in which nothing is told may not.
+// or in which a component starts for the first time (the flight model at the first take-off)
+// may allocate; any other frame may not.
 TEST_F(SteadyState, TheLastLevelUnderTheAutopilotAllocatesNothingInAQuietFrame) {
   World w;
   engine::Store::SetInt(Vesk::Keys::CurrentLevel, 15);
@@ -190,9 +191,10 @@ TEST_F(SteadyState, TheLastLevelUnderTheAutopilotAllocatesNothingInAQuietFrame) 
   std::uint64_t inQuietFrames = 0, inEventfulFrames = 0;
   for (int f = 0; f < 1000; ++f) {
     const std::size_t lines = w.logs().size();
+    const std::uint64_t starts = engine::Engine::Current().StartsRun();
     const bool firstSeen = g_firstDepth == 0;
     const std::uint64_t n = AllocationsOver(w, 1);
-    if (w.logs().size() != lines) {
+    if (w.logs().size() != lines || engine::Engine::Current().StartsRun() != starts) {
       ++eventful;
       inEventfulFrames += n;
       if (firstSeen) g_firstDepth = 0;  // keep the stack of a quiet frame's allocation only
@@ -202,7 +204,7 @@ TEST_F(SteadyState, TheLastLevelUnderTheAutopilotAllocatesNothingInAQuietFrame) 
     inQuietFrames += n;
   }
   Vesk::LevelAutopilot::Enable(false);
-  std::printf("%d frames told of something, with %llu allocations\n", eventful,
+  std::printf("%d frames told of something or started a component, with %llu allocations\n", eventful,
               static_cast<unsigned long long>(inEventfulFrames));
   EXPECT_GT(quiet, 900) << eventful << " frames told of something";
   EXPECT_EQ(inQuietFrames, 0u) << FirstStack();

@@ -112,6 +112,7 @@ Subsystem& Engine::Adopt(std::type_index type, std::unique_ptr<Subsystem> subsys
   return m_core->Adopt(type, std::move(subsystem));
 }
 std::size_t Engine::ObjectCount() const { return m_core->ObjectCount(); }
+std::uint64_t Engine::StartsRun() const { return m_core->StartsRun(); }
 int Engine::AddToBuild(std::string name, SceneBuilder builder) {
   return m_core->AddToBuild(std::move(name), std::move(builder));
 }
@@ -195,6 +196,7 @@ void EngineCore::RunStarts() {
     }
     c->m_started = true;
     c->m_startQueued = false;
+    ++m_startsRun;
     SafeCall(*c, "Start", &Component::Start);
   }
   // Components queued by the Starts above wait for the next frame.

@@ -45,6 +45,7 @@ class EngineCore {
   const EngineConfig& config() const { return m_config; }
   Subsystem& Adopt(std::type_index type, std::unique_ptr<Subsystem> subsystem);
   std::size_t ObjectCount() const;
+  std::uint64_t StartsRun() const { return m_startsRun; }
 
   int AddToBuild(std::string name, SceneBuilder builder);
   void AddExtraScene(std::string name, SceneBuilder builder);
@@ -116,6 +117,7 @@ class EngineCore {
   // Components whose type overrides FixedUpdate, Update or LateUpdate, one list per phase.
   std::array<std::vector<Component*>, 3> m_phases;
   std::vector<Ref<Component>> m_startQueue;
+  std::uint64_t m_startsRun = 0;
   bool m_startsDue = false;  // a queued component was enabled since the last pass
   std::vector<Transform*> m_childSnapshot;
   std::vector<Ref<Object>> m_pendingDestroy;

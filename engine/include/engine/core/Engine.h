@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,9 @@ class Engine {
   template <class F>
   void ForEachObject(F&& visit) const;
   std::size_t ObjectCount() const;
+  /// Components started so far. A frame in which it grows did first-use work (subscriptions,
+  /// buffers), which may allocate; steady state is the frames in between.
+  std::uint64_t StartsRun() const;
 
   // Scene list.
   int AddToBuild(std::string name, SceneBuilder builder);
