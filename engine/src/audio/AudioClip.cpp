@@ -138,16 +138,16 @@ std::shared_ptr<AudioClip> AudioClip::MusicLoop() {
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &length)) {
     Log::Warning("Cannot load the sound " + path + ": " + SDL_GetError());
     return nullptr;
   }
   // Whatever the file holds, convert it to mono floats at its own rate.
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 1, wav.freq) < 0) {
     Log::Warning("Cannot convert the sound " + path + ": " + SDL_GetError());
     SDL_FreeWAV(buffer);
     return nullptr;
@@ -168,7 +168,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
   for (float& s : samples)
     if (!std::isfinite(s)) s = 0.0f;
   std::string name = path.substr(path.find_last_of('/') + 1);
-  return std::make_shared<AudioClip>(std::move(name), std::move(samples), spec.freq);
+  return std::make_shared<AudioClip>(std::move(name), std::move(samples), wav.freq);
 }
 
 }  // namespace engine
