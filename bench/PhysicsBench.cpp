@@ -38,6 +38,36 @@ double Median(std::vector<double>& v) {
   return v[v.size() / 2];
 }
 
+struct InTurn {
+  double ours = 0.0, theirs = 0.0;  // median microseconds per step
+};
+
+// Both sides stepped in turn in one loop, each step timed on its own: the medians and their
+// ratio come from the same moments of the same run.
+template <class Ours, class Theirs>
+InTurn StepInTurn(benchmark::State& state, Ours&& ours, Theirs&& theirs) {
+  for (int i = 0; i < kWarmUpSteps; ++i) {
+    theirs();
+    ours();
+  }
+  std::vector<double> a, b;
+  a.reserve(1 << 20);
+  b.reserve(1 << 20);
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    ours();
+    const auto t1 = Clock::now();
+    theirs();
+    const auto t2 = Clock::now();
+    if (a.size() < a.capacity()) {
+      a.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      b.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    }
+  }
+  return {Median(a), Median(b)};
+}
+
 /// Counts the trigger calls the body's object gets, as game code listening would.
 struct TriggerCounter : engine::Behaviour {
   int calls = 0;
@@ -157,35 +187,16 @@ void BM_PhysicsWorldCityStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsWorldCityStep)->Arg(0)->Arg(kTriggers)->ArgName("triggers");
 
-// Both worlds stepped in turn in one loop, each step timed on its own: the medians and their
-// ratio come from the same moments of the same run.
+// Both worlds stepped in turn in one loop.
 void BM_PhysicsWorldVsBullet(benchmark::State& state) {
   const int triggers = static_cast<int>(state.range(0));
   skyfare::bench::CountBulletAllocations();
   const CityLayout layout = skyfare::bench::MakeCity(kBuildings, triggers);
   skyfare::bench::BulletBaseline raw(layout);
   WrappedCity city(layout, false);
-  for (int i = 0; i < kWarmUpSteps; ++i) {
-    raw.Step(kStep);
-    city.Step();
-  }
-  std::vector<double> wrapped, bullet;
-  wrapped.reserve(1 << 20);
-  bullet.reserve(1 << 20);
-  using Clock = std::chrono::steady_clock;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    city.Step();
-    const auto t1 = Clock::now();
-    raw.Step(kStep);
-    const auto t2 = Clock::now();
-    if (wrapped.size() < wrapped.capacity()) {
-      wrapped.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-      bullet.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
-    }
-  }
-  const double w = Median(wrapped);
-  const double b = Median(bullet);
+  const InTurn t = StepInTurn(state, [&] { city.Step(); }, [&] { raw.Step(kStep); });
+  const double w = t.ours;
+  const double b = t.theirs;
   state.counters["wrapper us"] = w;
   state.counters["bullet us"] = b;
   state.counters["ratio"] = w / b;
@@ -353,27 +364,9 @@ void BM_GameplaySceneStepVsBullet(benchmark::State& state) {
   int others = 0;
   const CityLayout layout = scene.Layout(others);
   skyfare::bench::BulletBaseline raw(layout);
-  for (int i = 0; i < kWarmUpSteps; ++i) {
-    raw.Step(kStep);
-    scene.Step();
-  }
-  std::vector<double> wrapped, bullet;
-  wrapped.reserve(1 << 20);
-  bullet.reserve(1 << 20);
-  using Clock = std::chrono::steady_clock;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    scene.Step();
-    const auto t1 = Clock::now();
-    raw.Step(kStep);
-    const auto t2 = Clock::now();
-    if (wrapped.size() < wrapped.capacity()) {
-      wrapped.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-      bullet.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
-    }
-  }
-  const double w = Median(wrapped);
-  const double b = Median(bullet);
+  const InTurn t = StepInTurn(state, [&] { scene.Step(); }, [&] { raw.Step(kStep); });
+  const double w = t.ours;
+  const double b = t.theirs;
   state.counters["engine us"] = w;
   state.counters["bullet us"] = b;
   state.counters["ratio"] = w / b;
