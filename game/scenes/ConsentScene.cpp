@@ -50,10 +50,10 @@ void BuildConsentScene() {
   Ui::Label(c, "TermsBody", body.text,
             {Layout::Centred({430, 305}, {780, 170}), Layout::Centred({330, 505}, {600, 220})}, body.fontSize, P::Text);
   auto& yes = Ui::Button(c, "Yes", "YES, GLADLY",
-                         {Layout::Centred({270, 150}, {320, 96}), Layout::Centred({330, 305}, {480, 100})},
+                         {Layout::Centred({270, 150}, {290, 96}), Layout::Centred({330, 305}, {480, 100})},
                          Ui::Style::Primary);
   auto& no = Ui::Button(c, "No", "NO, THANKS",
-                        {Layout::Centred({590, 150}, {320, 96}), Layout::Centred({330, 185}, {480, 96})},
+                        {Layout::Centred({590, 150}, {290, 96}), Layout::Centred({330, 185}, {480, 96})},
                         Ui::Style::Quiet);
   auto& privacy = Ui::Button(c, "PrivacyPolicy", "Privacy policy",
                              {Layout::Centred({430, 50}, {300, 60}), Layout::Centred({330, 70}, {360, 70})},
