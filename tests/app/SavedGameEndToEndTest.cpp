@@ -27,6 +27,7 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/platform/LocalClock.h"
 #include "support/LogCapture.h"
+#include "support/RawSql.h"
 #include "support/TempDir.h"
 
 #ifndef SKYFARE_BINARY
@@ -38,6 +39,7 @@ namespace {
 using engine::KeyValueStore;
 using skyfare::test::LogCapture;
 using skyfare::test::ProcessResult;
+using skyfare::test::RawExec;
 using skyfare::test::TempDir;
 namespace fs = std::filesystem;
 
@@ -100,17 +102,6 @@ std::string ReadFile(const std::string& path) {
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-void RawExec(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
 // Lines holding `pattern`, where a '*' stands for any text.

@@ -19,12 +19,14 @@
 #include <vector>
 
 #include "support/LogCapture.h"
+#include "support/RawSql.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using engine::KeyValueStore;
 using skyfare::test::LogCapture;
+using skyfare::test::RawExec;
 using skyfare::test::TempDir;
 namespace fs = std::filesystem;
 
@@ -51,18 +53,6 @@ class KeyValueStoreTest : public ::testing::Test {
   static std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  // Writes behind the store's back, as another program or a damaged disk would.
-  static void RawExec(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
   }
 
   // Runs `body` in a child process and returns 0 when its checks passed. As root the child takes
