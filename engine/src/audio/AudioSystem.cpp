@@ -22,17 +22,21 @@ constexpr double kLowWater = 0.02;
 constexpr double kCushion = 0.04;
 constexpr double kHighWater = 0.25;
 
+// At or past the clip's end: a looping voice wraps round (true), any other stops there.
+bool WrapAtEnd(double length, double& position, bool loop) {
+  if (!loop || !std::isfinite(position)) return false;
+  position = std::fmod(position, length);
+  return true;
+}
+
 // A silent voice's mix: the play position moves sample by sample exactly as when it sounds
 // (the same additions, so it stays where it would be), and nothing is added to the block.
 float Advance(double length, double& position, double step, bool loop, int count, bool& finished) {
   int i = 0;
   while (i < count) {
-    if (!(position < length)) {
-      if (!loop || !std::isfinite(position)) {
-        finished = true;
-        break;
-      }
-      position = std::fmod(position, length);
+    if (!(position < length) && !WrapAtEnd(length, position, loop)) {
+      finished = true;
+      break;
     }
     if (step == 1.0 && position == std::floor(position)) {
       // Whole samples at the clip's own rate: every sum is exact, so one addition does it.
@@ -66,12 +70,9 @@ float MixVoice(const AudioClip& clip, double& position, double step, float gain,
   float peak = 0.0f;
   int i = 0;
   while (i < count) {
-    if (!(position < length)) {
-      if (!loop || !std::isfinite(position)) {
-        finished = true;
-        break;
-      }
-      position = std::fmod(position, length);
+    if (!(position < length) && !WrapAtEnd(length, position, loop)) {
+      finished = true;
+      break;
     }
     for (; i < count && position < inner; ++i) {
       // Through a signed integer: unsigned conversions cost a branch and a dozen instructions.
