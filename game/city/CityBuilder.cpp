@@ -28,9 +28,10 @@ using engine::Vector3;
 // Small pieces are merged per square tile of this many metres: one draw per tile, and tiles
 // out of view or past the fog are skipped whole.
 constexpr float kTileSize = 128.0f;
-// Past this distance from a tile's centre its round pieces (lamp poles, trunks, crowns) are drawn
-// coarse: there they are a few pixels across and already in the fog.
-constexpr float kDetailDistance = 250.0f;
+// Round pieces (lamp poles, trunks, crowns) take fewer sides with distance from their tile's
+// centre: past the first band they are a few pixels across, past the second they are in the fog.
+constexpr float kDetailDistance = 200.0f;
+constexpr float kFarDistance = 450.0f;
 // Pieces thinner than this (road markings) show only their top: their sides are under a pixel
 // tall from anywhere a rider can be.
 constexpr float kFlatPiece = 0.05f;
@@ -66,24 +67,37 @@ struct Merged {
   std::vector<std::uint32_t> indices;
 };
 
+// How finely a tile's pieces are drawn, nearest first.
+enum class Detail { Fine, Coarse, Far };
+constexpr int kDetails = 3;
+
 struct Tile {
   Vector3 centre;
-  Merged fine, coarse;
-  bool round = false;  // has pieces whose coarse shape differs
+  Merged merged[kDetails];
+  bool round = false;  // has pieces whose coarser shapes differ
 };
 
-const Mesh& BaseMesh(const CityDecor& piece, bool coarse) {
-  static const std::shared_ptr<const Mesh> box = Mesh::Box(), cylinder = Mesh::Cylinder(), sphere = Mesh::Sphere(),
-                                           thinCylinder = Mesh::Cylinder(12), coarseCylinder = Mesh::Cylinder(6),
-                                           coarseSphere = Mesh::Sphere(6, 10);
-  // Under a metre across (lamp poles, trunks) twelve sides look as round as twenty-four.
-  const bool thin = std::max(piece.size.x, piece.size.z) < kThinPiece;
+// Under a metre across (lamp poles, trunks, lamp heads).
+bool Thin(const CityDecor& piece) { return std::max(piece.size.x, piece.size.z) < kThinPiece; }
+
+// The shape a piece is drawn with at a detail level; null where it is not drawn at all (thin
+// pieces in the far band, under a pixel wide there).
+const Mesh* BaseMesh(const CityDecor& piece, Detail detail) {
+  static const std::shared_ptr<const Mesh> box = Mesh::Box(),
+                                           cylinders[kDetails][2] = {{Mesh::Cylinder(16), Mesh::Cylinder(8)},
+                                                                     {Mesh::Cylinder(8), Mesh::Cylinder(5)},
+                                                                     {Mesh::Cylinder(6), nullptr}},
+                                           spheres[kDetails] = {Mesh::Sphere(8, 12), Mesh::Sphere(5, 8),
+                                                                Mesh::Sphere(3, 6)};
+  const bool thin = Thin(piece);
+  const auto d = static_cast<int>(detail);
+  if (detail == Detail::Far && thin) return nullptr;
   switch (piece.shape) {
-    case CityDecor::Shape::Box: return *box;
-    case CityDecor::Shape::Cylinder: return coarse ? *coarseCylinder : thin ? *thinCylinder : *cylinder;
-    case CityDecor::Shape::Sphere: return coarse ? *coarseSphere : *sphere;
+    case CityDecor::Shape::Box: return box.get();
+    case CityDecor::Shape::Cylinder: return cylinders[d][thin ? 1 : 0].get();
+    case CityDecor::Shape::Sphere: return spheres[d].get();
   }
-  return *box;
+  return box.get();
 }
 
 void Append(Merged& into, const CityDecor& piece, const Mesh& base, Vector3 origin) {
@@ -146,9 +160,9 @@ GameObject& BuildCity(const CityPlan& plan) {
     Tile& tile = tiles[key];
     tile.centre = {(static_cast<float>(key.tileX) + 0.5f) * kTileSize - half, 0.0f,
                    (static_cast<float>(key.tileZ) + 0.5f) * kTileSize - half};
-    Append(tile.fine, d, BaseMesh(d, false), tile.centre);
-    Append(tile.coarse, d, BaseMesh(d, true), tile.centre);
-    tile.round = tile.round || d.shape != CityDecor::Shape::Box;
+    for (int level = 0; level < kDetails; ++level)
+      if (const Mesh* base = BaseMesh(d, static_cast<Detail>(level))) Append(tile.merged[level], d, *base, tile.centre);
+    tile.round = tile.round || d.shape != CityDecor::Shape::Box || Thin(d);
     if (d.solid) {
       auto& blocker = GameObject::Create("Post", &parent);
       blocker.transform().SetPosition(d.centre);
@@ -158,11 +172,12 @@ GameObject& BuildCity(const CityPlan& plan) {
   constexpr float kAlways = std::numeric_limits<float>::infinity();
   for (auto& [key, tile] : tiles) {
     if (!tile.round) {
-      AddTileRenderer(parent, "Props", tile.centre, tile.fine, 0.0f, kAlways);
+      AddTileRenderer(parent, "Props", tile.centre, tile.merged[0], 0.0f, kAlways);
       continue;
     }
-    AddTileRenderer(parent, "Props", tile.centre, tile.fine, 0.0f, kDetailDistance);
-    AddTileRenderer(parent, "PropsFar", tile.centre, tile.coarse, kDetailDistance, kAlways);
+    AddTileRenderer(parent, "Props", tile.centre, tile.merged[0], 0.0f, kDetailDistance);
+    AddTileRenderer(parent, "PropsCoarse", tile.centre, tile.merged[1], kDetailDistance, kFarDistance);
+    AddTileRenderer(parent, "PropsFar", tile.centre, tile.merged[2], kFarDistance, kAlways);
   }
   return root;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -136,19 +137,22 @@ TEST(CityPlan, TheBuiltCollidersMatchThePlannedGround) {
 // The small pieces are merged per tile into meshes coloured per vertex; a tile with round pieces
 // has a coarse twin at its position taking over where the fine one stops; road markings draw
 // their top alone.
-TEST(CityPlan, PropsAreColouredTilesWithACoarseTwinPastTheDetailDistance) {
+TEST(CityPlan, PropsAreColouredTilesDrawnCoarserWithDistance) {
   skyfare::test::World w;
   const auto plan = Vesk::CityPlan::Generate(SmallCity());
   SceneManager::AddExtra("CityPropsTest", [&plan] { Vesk::BuildCity(plan); });
   w.engine().LoadSceneNow("CityPropsTest");
   w.Step();
 
-  std::vector<const MeshRenderer*> fine, coarse;
+  std::vector<const MeshRenderer*> nearest;
+  std::map<std::pair<long, long>, std::vector<const MeshRenderer*>> bands;  // per tile
   for (const MeshRenderer* r : MeshRenderer::all())
-    if (r->mesh && r->mesh->name == "CityProps")
-      (r->gameObject().name == "PropsFar" ? coarse : fine).push_back(r);
-  ASSERT_FALSE(fine.empty());
-  ASSERT_FALSE(coarse.empty());
+    if (r->mesh && r->mesh->name == "CityProps") {
+      const Vector3 at = r->transform().position();
+      bands[{std::lround(at.x), std::lround(at.z)}].push_back(r);
+      if (r->minDistance == 0.0f) nearest.push_back(r);
+    }
+  ASSERT_FALSE(nearest.empty());
 
   auto key = [](Color c) {
     return std::tuple{std::lround(c.r * 255), std::lround(c.g * 255), std::lround(c.b * 255)};
@@ -156,7 +160,7 @@ TEST(CityPlan, PropsAreColouredTilesWithACoarseTwinPastTheDetailDistance) {
   std::set<std::tuple<long, long, long>> drawn, planned;
   for (const auto& d : plan.decor()) planned.insert(key(d.color));
   int flatSides = 0;
-  for (const MeshRenderer* r : fine) {
+  for (const MeshRenderer* r : nearest) {
     const Mesh& m = *r->mesh;
     ASSERT_EQ(m.colors().size(), m.vertices().size());
     for (Color c : m.colors()) drawn.insert(key(c));
@@ -166,19 +170,23 @@ TEST(CityPlan, PropsAreColouredTilesWithACoarseTwinPastTheDetailDistance) {
       flatSides += low && m.normals()[a].y < 0.5f;
     }
   }
-  EXPECT_EQ(drawn, planned) << "every piece keeps its colour, and no colour comes from nowhere";
+  EXPECT_EQ(drawn, planned) << "every piece keeps its colour near by, and no colour comes from nowhere";
   EXPECT_EQ(flatSides, 0) << "road markings draw their top alone";
 
-  for (const MeshRenderer* far : coarse) {
-    const Vector3 at = far->transform().position();
-    auto twin = std::find_if(fine.begin(), fine.end(), [&](const MeshRenderer* f) {
-      return (f->transform().position() - at).magnitude() < 1e-3f;
-    });
-    ASSERT_NE(twin, fine.end()) << "a coarse tile at " << at.x << ", " << at.z << " has no fine twin";
-    EXPECT_EQ((*twin)->maxDistance, far->minDistance);
-    EXPECT_TRUE(std::isinf(far->maxDistance));
-    EXPECT_LT(far->mesh->indices().size(), (*twin)->mesh->indices().size());
+  // Each tile's bands follow on from one another out to any distance, each coarser than the last.
+  bool banded = false;
+  for (auto& [tile, list] : bands) {
+    SCOPED_TRACE(testing::Message() << "tile at " << tile.first << ", " << tile.second);
+    std::sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->minDistance < b->minDistance; });
+    EXPECT_EQ(list.front()->minDistance, 0.0f);
+    EXPECT_TRUE(std::isinf(list.back()->maxDistance));
+    for (std::size_t i = 1; i < list.size(); ++i) {
+      EXPECT_EQ(list[i - 1]->maxDistance, list[i]->minDistance);
+      EXPECT_LT(list[i]->mesh->indices().size(), list[i - 1]->mesh->indices().size());
+    }
+    banded = banded || list.size() == 3;
   }
+  EXPECT_TRUE(banded) << "round pieces get a coarse and a far band";
 }
 
 }  // namespace

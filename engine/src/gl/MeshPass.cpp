@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "FlatWeld.h"
 #include "GlUtil.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -216,27 +217,17 @@ MeshPass::GpuMesh* MeshPass::Upload(const std::shared_ptr<const Mesh>& mesh) {
     Log::Error("Renderer: draw-only mesh '" + mesh->name + "' was freed by an earlier upload; it is not drawn");
   GpuMesh g;
   g.source = mesh;
-  g.indexCount = static_cast<int>(mesh->indices().size());
-  const bool colored = mesh->colors().size() == mesh->vertices().size() && !mesh->colors().empty();
-  const int stride = colored ? 10 : 6;
-  std::vector<float> interleaved;
-  interleaved.reserve(mesh->vertices().size() * static_cast<std::size_t>(stride));
-  for (std::size_t i = 0; i < mesh->vertices().size(); ++i) {
-    Vector3 p = mesh->vertices()[i];
-    Vector3 n = i < mesh->normals().size() ? mesh->normals()[i] : Vector3::Up();
-    interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-    if (colored) {
-      Color c = mesh->colors()[i];
-      interleaved.insert(interleaved.end(), {c.r, c.g, c.b, c.a});
-    }
-  }
+  const FlatVertices welded = WeldFlat(mesh->vertices(), mesh->normals(), mesh->colors(), mesh->indices());
+  g.indexCount = static_cast<int>(welded.indices.size());
+  const bool colored = welded.stride == 10;
+  const int stride = welded.stride;
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
   glGenBuffers(1, &g.ibo);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
-               interleaved.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(welded.interleaved.size() * sizeof(float)),
+               welded.interleaved.data(), GL_STATIC_DRAW);
   const GLsizei bytes = static_cast<GLsizei>(stride * sizeof(float));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, bytes, nullptr);
@@ -249,8 +240,8 @@ MeshPass::GpuMesh* MeshPass::Upload(const std::shared_ptr<const Mesh>& mesh) {
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(std::uint32_t)),
-               mesh->indices().data(), GL_STATIC_DRAW);
+               static_cast<GLsizeiptr>(welded.indices.size() * sizeof(std::uint32_t)), welded.indices.data(),
+               GL_STATIC_DRAW);
   for (int a = 2; a <= 7; ++a) {
     glEnableVertexAttribArray(static_cast<GLuint>(a));
     glVertexAttribDivisor(static_cast<GLuint>(a), 1);
