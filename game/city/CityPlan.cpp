@@ -254,7 +254,9 @@ float CityPlan::GroundHeight(float x, float z) const {
 
 void CityPlan::Streets() {
   const float hx = halfExtentX(), hz = halfExtentZ();
-  // Asphalt slabs with their tops at 0: one on each bank, the river between them.
+  // Asphalt slabs with their tops at 0, one on each bank and the river between them: colliders
+  // only, since pavements cover all but the streets, and the streets are drawn as strips of their
+  // own so no pixel is drawn twice.
   auto slab = [&](float z0, float z1) {
     m_boxes.push_back({Kind::Ground,
                        {0.0f, -kSlabThickness * 0.5f, (z0 + z1) * 0.5f},
@@ -263,8 +265,24 @@ void CityPlan::Streets() {
                        0,
                        kAsphalt,
                        false,
-                       true});
+                       true,
+                       false});
   };
+  auto strip = [&](float x0, float x1, float z0, float z1) {
+    m_boxes.push_back({Kind::Ground,
+                       {(x0 + x1) * 0.5f, -kSlabThickness * 0.5f, (z0 + z1) * 0.5f},
+                       {x1 - x0, kSlabThickness, z1 - z0},
+                       0,
+                       0,
+                       kAsphalt,
+                       false,
+                       false});
+  };
+  const float road = m_layout.roadWidth * 0.5f;
+  for (int j = 0; j <= m_layout.blocksZ; ++j)
+    if (!HasRiver() || j != m_layout.riverRow) strip(-hx, hx, StreetZ(j) - road, StreetZ(j) + road);
+  for (int i = 0; i <= m_layout.blocksX; ++i)
+    for (int iz = 0; iz < m_layout.blocksZ; ++iz) strip(StreetX(i) - road, StreetX(i) + road, BlockMinZ(iz), BlockMaxZ(iz));
   if (HasRiver()) {
     float r0 = RiverZ() - m_layout.riverWidth * 0.5f, r1 = RiverZ() + m_layout.riverWidth * 0.5f;
     slab(-hz, r0);
@@ -590,15 +608,24 @@ void CityPlan::Edge() {
                      kConcrete,
                      false,
                      true});
-  const float sea = 6000.0f;
-  m_boxes.push_back({Kind::Water,
-                     {0.0f, kWaterY - 0.01f, 0.0f},
-                     {sea, 0.05f, sea},
-                     0,
-                     0,
-                     Color(kWater.r, kWater.g, kWater.b, 1.0f),
-                     false,
-                     false});
+  // The sea out to the fog, round the island and in the river but not under the land, where it
+  // would only be drawn over.
+  const float sea = 3000.0f, y = kWaterY - 0.01f;
+  auto water = [&](float x0, float x1, float z0, float z1) {
+    m_boxes.push_back({Kind::Water,
+                       {(x0 + x1) * 0.5f, y, (z0 + z1) * 0.5f},
+                       {x1 - x0, 0.05f, z1 - z0},
+                       0,
+                       0,
+                       Color(kWater.r, kWater.g, kWater.b, 1.0f),
+                       false,
+                       false});
+  };
+  water(-sea, sea, -sea, -hz);
+  water(-sea, sea, hz, sea);
+  water(-sea, -hx, -hz, hz);
+  water(hx, sea, -hz, hz);
+  if (HasRiver()) water(-hx, hx, RiverZ() - m_layout.riverWidth * 0.5f, RiverZ() + m_layout.riverWidth * 0.5f);
 }
 
 void CityPlan::Graph() {

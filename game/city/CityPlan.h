@@ -38,6 +38,8 @@ struct CityBox {
   engine::Color color = engine::Color::White();
   bool windows = false;
   bool solid = true;
+  /// False for a collider nothing shows, such as the slab under the pavements.
+  bool drawn = true;
 };
 
 /// Small repeated pieces that are merged into one mesh per colour and shape.
