@@ -154,6 +154,56 @@ TEST_F(OffscreenFrame, SoftShadowFadesFromItsCentreToNothingAtItsRim) {
   EXPECT_NEAR(At(160, 125).b, 230, 1);
 }
 
+// Runs of pixels along a line that differ from the wall's colour.
+std::vector<std::pair<int, int>> PaneRuns(const std::vector<Pixel>& line, Pixel wall) {
+  std::vector<std::pair<int, int>> runs;  // start, length
+  for (int i = 0; i < static_cast<int>(line.size()); ++i) {
+    const Pixel p = line[static_cast<std::size_t>(i)];
+    const bool pane = std::abs(p.r - wall.r) + std::abs(p.g - wall.g) + std::abs(p.b - wall.b) > 60;
+    if (!pane) continue;
+    if (!runs.empty() && runs.back().first + runs.back().second == i)
+      ++runs.back().second;
+    else
+      runs.push_back({i, 1});
+  }
+  return runs;
+}
+
+TEST_F(OffscreenFrame, WindowsRepeatEvenlyOnEverySideOfABuilding) {
+  // A 26 x 32 m building seen face-on from 37 m at the height of its sixth storey's panes:
+  // each side, turned to the camera in turn, shows the same grid of bays and storeys.
+  box->transform().SetPosition({0.0f, 16.0f, 0.0f});
+  box->transform().SetLocalScale({26.0f, 32.0f, 26.0f});
+  auto* r = box->GetComponent<MeshRenderer>();
+  r->color = Color(0.8f, 0.78f, 0.7f, 1.0f);
+  r->surface = MeshRenderer::Surface::Windows;
+  r->variant = 5.0f;
+  camera->transform().SetPosition({0.0f, 5.56f * 3.2f, -50.0f});
+  for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
+    SCOPED_TRACE(testing::Message() << "side turned " << yaw << " degrees");
+    box->transform().SetEulerAngles({0.0f, yaw, 0.0f});
+    Frame();
+    const Pixel wall = At(160, 140);  // the ground floor has no windows
+    // Along the storey: panes of one width at one spacing, wall between and at the corners.
+    std::vector<Pixel> row;
+    for (int x = 110; x < 210; ++x) row.push_back(At(x, 90));
+    const auto panes = PaneRuns(row, wall);
+    ASSERT_GE(panes.size(), 6u);
+    for (std::size_t i = 2; i + 1 < panes.size(); ++i) {
+      EXPECT_NEAR(panes[i].second, panes[1].second, 1) << "pane " << i;
+      EXPECT_NEAR(panes[i].first - panes[i - 1].first, panes[2].first - panes[1].first, 1) << "bay " << i;
+    }
+    // Up the middle of a pane: one pane a storey, none on the ground floor.
+    const int column = 110 + panes[2].first + panes[2].second / 2;
+    std::vector<Pixel> up;
+    for (int y = 140; y >= 20; --y) up.push_back(At(column, y));
+    const auto storeys = PaneRuns(up, wall);
+    ASSERT_GE(storeys.size(), 6u);
+    for (std::size_t i = 2; i + 1 < storeys.size(); ++i)
+      EXPECT_NEAR(storeys[i].first - storeys[i - 1].first, storeys[2].first - storeys[1].first, 1) << "storey " << i;
+  }
+}
+
 TEST_F(OffscreenFrame, DisabledRendererAndBoxesBehindTheCameraAreNotDrawn) {
   auto& behind = world.Create("Behind");
   behind.transform().SetPosition({0, 0, -20});
