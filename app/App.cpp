@@ -318,6 +318,11 @@ int RunApp(const AppOptions& o) {
       }
     }
   }
+  // The whole run's high-water mark, of this process alone: `time -v xvfb-run ...` reports the
+  // largest of its children, and that may be the X server.
+  char peak[48];
+  std::snprintf(peak, sizeof(peak), "Peak memory: %.0f MB", Application::PeakResidentMegabytes());
+  Log::Info(peak);
   Log::SetFile("");
   return code;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -134,6 +135,13 @@ TEST_F(Executable, TheDefaultHeadlessRunTellsWhatHappened) {
   std::string first;
   EXPECT_TRUE(std::getline(log, first));
   EXPECT_EQ(first.rfind("===== run started ", 0), 0u) << first;  // each run is marked
+  // The run logs its own peak memory at exit, in whole MB.
+  const std::size_t peak = r.output.rfind("Peak memory: ");
+  ASSERT_NE(peak, std::string::npos) << r.output;
+  const int mb = std::atoi(r.output.c_str() + peak + 13);
+  EXPECT_GT(mb, 5) << r.output.substr(peak);
+  EXPECT_LT(mb, 2000) << r.output.substr(peak);
+  EXPECT_EQ(r.output.find(" MB", peak), peak + 13 + std::to_string(mb).size()) << r.output.substr(peak);
 }
 
 TEST_F(Executable, NoDisplayIsReportedWithAHintAndUnknownScenesAreRefused) {
@@ -170,6 +178,7 @@ TEST_F(Executable, AWindowRunFailsWhenItsScriptDidNotFinishAndF12WritesTheScreen
   // The overlay's figures are logged at the end, with the time the first frame took to show.
   EXPECT_NE(shot.output.find("Frame times: 4 frames, mean "), std::string::npos) << shot.output;
   EXPECT_NE(shot.output.find("First frame shown "), std::string::npos) << shot.output;
+  EXPECT_NE(shot.output.find("Peak memory: "), std::string::npos) << shot.output;
 
   ProcessResult keys = window({"--script", Script("frames 2\npress F12\nframes 1\n")});
   EXPECT_EQ(keys.exitCode, 0) << keys.output;

@@ -1,5 +1,6 @@
 #include "engine/core/Application.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -187,5 +188,12 @@ bool Application::OpenURL(std::string_view url) {
 }
 
 void Application::SetUrlOpener(UrlOpener opener) { State().opener = std::move(opener); }
+
+double Application::PeakResidentMegabytes() {
+  // ru_maxrss is the same high-water mark as /proc/self/status's VmHWM, in KiB, without parsing text.
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
 
 }  // namespace engine

@@ -25,6 +25,10 @@ class Application {
   static void SetUrlOpener(UrlOpener opener);
 
   static std::string_view platform() { return "linux"; }
+
+  /// The most memory this process has held resident so far (the kernel's high-water mark, VmHWM),
+  /// in MiB; 0 when the system does not say.
+  static double PeakResidentMegabytes();
 };
 
 }  // namespace engine
