@@ -42,7 +42,8 @@ std::string Usage(std::string_view program) {
          "  --size WxH            window size in pixels (default 1280x720)\n"
          "  --fullscreen          start fullscreen\n"
          "  --no-vsync            show frames as fast as they are made, uncapped (measuring)\n"
-         "  --aa N                anti-aliasing samples per pixel: 0 (off), 2, 4 (default) or 8\n"
+         "  --aa N                anti-aliasing samples per pixel: 0 (off), 2, 4 or 8; the default, auto,\n"
+         "                        is 4 on a graphics card and off on a software rasteriser (llvmpipe)\n"
          "  --screenshot FILE     write a PNG after --frames N frames (default 60) and exit\n"
          "  --frames N            run N frames, then exit\n"
          "  --help                show this list\n"
@@ -124,10 +125,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       o.width = *w;
       o.height = *h;
     } else if (flag == "--aa") {
-      if (!value(v)) return fail("--aa needs a number of samples: 0, 2, 4 or 8");
+      if (!value(v)) return fail("--aa needs a number of samples: 0, 2, 4 or 8, or auto");
       auto n = ParseInt(v, 0, 8);
-      if (!n || (*n != 0 && *n != 2 && *n != 4 && *n != 8))
-        return fail("--aa: '" + std::string(v) + "' is not 0, 2, 4 or 8");
+      if (v == "auto")
+        n = engine::kAutoAntiAliasing;
+      else if (!n || (*n != 0 && *n != 2 && *n != 4 && *n != 8))
+        return fail("--aa: '" + std::string(v) + "' is not 0, 2, 4 or 8, or auto");
       o.antiAliasing = *n;
     } else if (flag == "--script" || flag == "--data-dir" || flag == "--screenshot" || flag == "--scene") {
       if (!value(v)) return fail(name + " needs a value");

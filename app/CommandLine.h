@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/Window.h"
+
 namespace skyfare {
 
 /// What the command line asks for. Defaults are a 1280x720 window from scene 0.
@@ -15,8 +17,9 @@ struct AppOptions {
   bool vsync = true;
   int width = 1280;
   int height = 720;
-  /// Multisample anti-aliasing samples per pixel; 0 turns it off.
-  int antiAliasing = 4;
+  /// Multisample anti-aliasing samples per pixel; 0 turns it off. By default (--aa auto) 4 on a
+  /// graphics card and off on a software rasteriser.
+  int antiAliasing = engine::kAutoAntiAliasing;
   /// 1..15; 0 when not given.
   int level = 0;
   /// Frames to run before exiting (and writing `screenshot`); 0 when not given.

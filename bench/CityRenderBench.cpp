@@ -141,6 +141,58 @@ void BM_RenderFrame_Level15(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame_Level15)->Arg(0)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// What reaching the window costs: the busiest level's frames drawn straight into the window's
+// framebuffer and, in turn in the same loop, into the renderer's own framebuffer and copied over
+// (the path every frame took before, and still the one where the window lacks a depth buffer or
+// the samples asked for). Without anti-aliasing; each side gets two frames to settle after the
+// switch, then one timed. window_ms / copied_ms are wall times, *Cpu_ms the main thread's CPU.
+void BM_RenderFrame_Level15_IntoWindowVsCopied(benchmark::State& state) {
+  CityWindow w(0);
+  if (!w.window) {
+    state.SkipWithError(("no GL context: " + w.error).c_str());
+    return;
+  }
+  detail::GlRenderer& r = w.renderer();
+  if (!r.drawsIntoWindow()) {
+    state.SkipWithError("this window's framebuffer cannot be drawn into");
+    return;
+  }
+  Vesk::RegisterGamePlayScene();
+  Store::SetInt(Vesk::Keys::CurrentLevel, 15);
+  Vesk::LevelAutopilot::Enable(true, false);
+  w.world.engine().LoadSceneNow(Vesk::Scenes::GamePlay);
+  for (int i = 0; i < 150; ++i) w.Frame();
+  auto usePath = [&](bool direct) {
+    r.SetWindowFramebuffer(direct, 1);
+    r.SetAntiAliasing(0);
+  };
+  std::vector<double> direct, copied, directCpu, copiedCpu;
+  auto timed = [&](std::vector<double>& wall, std::vector<double>& cpu) {
+    w.Frame();
+    w.Frame();
+    const double cpu0 = ThreadCpuMs();
+    const auto t0 = Clock::now();
+    w.Frame();
+    wall.push_back(Ms(t0, Clock::now()));
+    cpu.push_back(ThreadCpuMs() - cpu0);
+    return wall.back();
+  };
+  for (auto _ : state) {
+    usePath(true);
+    const double ms = timed(direct, directCpu);
+    usePath(false);
+    timed(copied, copiedCpu);
+    state.SetIterationTime(ms / 1000.0);
+  }
+  usePath(true);
+  Vesk::LevelAutopilot::Enable(false);
+  state.counters["window_ms"] = Median(direct);
+  state.counters["copied_ms"] = Median(copied);
+  state.counters["windowCpu_ms"] = Median(directCpu);
+  state.counters["copiedCpu_ms"] = Median(copiedCpu);
+}
+BENCHMARK(BM_RenderFrame_Level15_IntoWindowVsCopied)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 // The city's draw cost as it grows: the layout's grid of blocks at 1x, 2x and 4x the area (and so
 // about the number of buildings), seen from one flight point 80 m over its south side looking
 // north, without anti-aliasing. us/drawn is the city's share of the frame per drawn object.

@@ -35,7 +35,8 @@ TEST(CommandLine, EveryFlagIsRead) {
   EXPECT_FALSE(defaults.options.headless);
   EXPECT_EQ(defaults.options.width, 1280);
   EXPECT_EQ(defaults.options.frames, 0);
-  EXPECT_EQ(defaults.options.antiAliasing, 4);
+  EXPECT_EQ(defaults.options.antiAliasing, engine::kAutoAntiAliasing);
+  EXPECT_EQ(Parse({"--aa", "8", "--aa=auto"}).options.antiAliasing, engine::kAutoAntiAliasing);
   EXPECT_TRUE(defaults.options.vsync);
 
   auto shot = Parse({"--screenshot", "a.png"});
@@ -59,8 +60,9 @@ TEST(CommandLine, BadFlagsAreRefusedWithTheReason) {
       {{"--size", "800"}, "--size: '800' is not WIDTHxHEIGHT, e.g. 1280x720"},
       {{"--size", "0x600"}, "--size: '0x600' is not WIDTHxHEIGHT, e.g. 1280x720"},
       {{"--size", "800x"}, "--size: '800x' is not WIDTHxHEIGHT, e.g. 1280x720"},
-      {{"--aa", "3"}, "--aa: '3' is not 0, 2, 4 or 8"},
-      {{"--aa", "16"}, "--aa: '16' is not 0, 2, 4 or 8"},
+      {{"--aa", "3"}, "--aa: '3' is not 0, 2, 4 or 8, or auto"},
+      {{"--aa", "16"}, "--aa: '16' is not 0, 2, 4 or 8, or auto"},
+      {{"--aa", "Auto"}, "--aa: 'Auto' is not 0, 2, 4 or 8, or auto"},
       {{"--frames", "-3"}, "--frames: '-3' is not a positive number of frames"},
       {{"--frames", "0"}, "--frames: '0' is not a positive number of frames"},
       {{"--script", "--headless"}, "--script needs a value"},

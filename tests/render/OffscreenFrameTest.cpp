@@ -62,6 +62,21 @@ class OffscreenFrame : public ::testing::Test {
     world.Step();
     ASSERT_TRUE(window->ReadPixels(pixels, w, h));
   }
+  /// Pixels of the frame that are neither the sky nor the colour at the centre (the face).
+  int BlendedEdgePixels() {
+    Frame();
+    const Pixel face = At(160, 90);
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        Pixel p = At(x, y);
+        bool sky = std::abs(p.r - 51) <= 2 && std::abs(p.g - 102) <= 2 && std::abs(p.b - 230) <= 2;
+        bool onFace = std::abs(p.r - face.r) <= 2 && std::abs(p.g - face.g) <= 2 && std::abs(p.b - face.b) <= 2;
+        bool ui = p.r == 255;
+        n += !sky && !onFace && !ui;
+      }
+    return n;
+  }
   Pixel At(int x, int y) const {
     const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * w + x) * 4];
     return {p[0], p[1], p[2], p[3]};
@@ -104,36 +119,75 @@ TEST_F(OffscreenFrame, RedBoxAtTheCentreOnBlueSky) {
   EXPECT_EQ(renderer().stats().instances, 1);
 }
 
+TEST(AntiAliasingChoice, AutoIsFourSamplesOnAGraphicsCardAndOffOnASoftwareRasteriser) {
+  struct Row {
+    const char* renderer;
+    int requested;
+    int samples;
+  };
+  const Row rows[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", kAutoAntiAliasing, 0},
+      {"softpipe", kAutoAntiAliasing, 0},
+      {"SWR (LLVM 12.0.0, 256 bits)", kAutoAntiAliasing, 0},
+      {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", kAutoAntiAliasing, 0},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", kAutoAntiAliasing, 4},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", kAutoAntiAliasing, 4},
+      {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", kAutoAntiAliasing, 4},
+      {"", kAutoAntiAliasing, 4},
+      // An explicit count stands on any renderer.
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", 4, 4},
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", 8, 8},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", 0, 0},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", 2, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.renderer) + " asked " + std::to_string(row.requested));
+    EXPECT_EQ(AntiAliasingFor(row.renderer, row.requested), row.samples);
+  }
+  EXPECT_EQ(WindowConfig{}.antiAliasing, kAutoAntiAliasing);
+}
+
 TEST_F(OffscreenFrame, AntiAliasingBlendsSlantedEdgesAndCanBeTurnedOff) {
   // A box turned about the view axis: its front face is one flat colour with slanted edges.
   box->transform().SetEulerAngles({0, 0, 30});
-  auto blended = [&]() {
-    Frame();
-    const Pixel face = At(160, 90);
-    int n = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        Pixel p = At(x, y);
-        bool sky = std::abs(p.r - 51) <= 2 && std::abs(p.g - 102) <= 2 && std::abs(p.b - 230) <= 2;
-        bool onFace = std::abs(p.r - face.r) <= 2 && std::abs(p.g - face.g) <= 2 && std::abs(p.b - face.b) <= 2;
-        n += !sky && !onFace;
-      }
-    return n;
-  };
+  const std::string name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  EXPECT_EQ(renderer().antiAliasing() > 1, !IsSoftwareRasteriser(name)) << "the window's default on " << name;
+  // The fixture's window has no multisampled framebuffer: a multisampled frame is drawn offscreen.
+  renderer().SetAntiAliasing(4);
   if (renderer().antiAliasing() < 2) GTEST_SKIP() << "the driver offers no multisampling";
-  EXPECT_EQ(renderer().antiAliasing(), 4) << "four samples by default";
-  EXPECT_GT(blended(), 40) << "edge pixels mix the face and the sky";
+  EXPECT_EQ(renderer().antiAliasing(), 4);
+  EXPECT_FALSE(renderer().drawsIntoWindow());
+  EXPECT_GT(BlendedEdgePixels(), 40) << "edge pixels mix the face and the sky";
 
   renderer().SetAntiAliasing(0);
   EXPECT_EQ(renderer().antiAliasing(), 1);
-  EXPECT_EQ(blended(), 0) << "without anti-aliasing every pixel is the face or the sky";
+  EXPECT_TRUE(renderer().drawsIntoWindow()) << "nothing needs a framebuffer of our own";
+  EXPECT_EQ(BlendedEdgePixels(), 0) << "without anti-aliasing every pixel is the face or the sky";
 
   renderer().SetAntiAliasing(64);
   EXPECT_GE(renderer().antiAliasing(), 4) << "more than the driver offers is clamped, not refused";
   window->SetFullscreen(true);
   world.Step();
   window->SetFullscreen(false);
-  EXPECT_GT(blended(), 40) << "the multisampled frame follows a resize";
+  EXPECT_GT(BlendedEdgePixels(), 40) << "the multisampled frame follows a resize";
+}
+
+// Asked for, the samples come with the window's own framebuffer: drawn straight into it, the UI
+// over it, and a screenshot reads it resolved.
+TEST_F(OffscreenFrame, MultisampledWindowIsDrawnIntoAndReadResolved) {
+  window.reset();
+  std::string error;
+  window = Window::Open(WindowConfig{.width = 320, .height = 180, .vsync = false, .antiAliasing = 4}, error);
+  ASSERT_TRUE(window) << error;
+  if (!renderer().drawsIntoWindow()) GTEST_SKIP() << "no multisampled window framebuffer here";
+  EXPECT_EQ(renderer().antiAliasing(), 4);
+  box->transform().SetEulerAngles({0, 0, 30});
+  UiDrawList list;
+  list.AddQuad(Rect(10, 10, 40, 30), Color(1.0f, 0.8f, 0.2f, 1.0f));
+  renderer().SetExtraUi(&list);
+  EXPECT_GT(BlendedEdgePixels(), 40) << "edge pixels mix the face and the sky";
+  renderer().SetExtraUi(nullptr);
+  EXPECT_EQ(At(30, 25).r, 255) << "the UI quad in its own colour";
 }
 
 TEST_F(OffscreenFrame, SoftShadowFadesFromItsCentreToNothingAtItsRim) {
@@ -379,6 +433,7 @@ TEST_F(OffscreenFrame, DebugLinesDrawOverTheSky) {
 // A frame of UI alone skips the multisampled buffer: it must show what the multisampled path
 // shows for the same clear and UI, and the window must show the frame pixel for pixel.
 TEST_F(OffscreenFrame, UiAloneMatchesTheMultisampledFrameAndTheWindowShowsIt) {
+  renderer().SetAntiAliasing(4);
   engine::Object::Destroy(*box);
   world.Step();  // the box goes at the end of this frame
   UiDrawList list;
@@ -435,6 +490,28 @@ TEST_F(OffscreenFrame, ScreenshotWritesAPng) {
   EXPECT_EQ(sig[2], 'N');
   EXPECT_EQ(sig[3], 'G');
   if (const char* keep = std::getenv("SKYFARE_KEEP_SCREENSHOT")) window->SaveScreenshot(keep);
+}
+
+// Drawn into the window, the frame lives in a back buffer the swap hands away: a screenshot
+// after it (--screenshot, a script's) must still give the frame shown, on either path.
+TEST_F(OffscreenFrame, ScreenshotAfterTheSwapIsTheFrameShown) {
+  for (int samples : {0, 4}) {
+    SCOPED_TRACE(samples);
+    renderer().SetAntiAliasing(samples);
+    UiDrawList list;
+    list.AddText(Rect(20, 20, 200, 40), "Fare 42", 28, Color::White(), TextAnchor::MiddleLeft);
+    renderer().SetExtraUi(&list);
+    Frame();
+    const std::vector<std::uint8_t> drawn = pixels;
+    window->Present();
+    // What a swap may leave: anything but the frame.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(window->ReadPixels(pixels, w, h));
+    EXPECT_EQ(DifferingPixels(drawn, 0, 0, w, h), 0);
+    renderer().SetExtraUi(nullptr);
+  }
 }
 
 }  // namespace

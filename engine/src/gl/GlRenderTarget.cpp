@@ -58,6 +58,23 @@ bool GlRenderTarget::Resize(int width, int height) {
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     samples = std::min(samples, static_cast<int>(most));
   }
+  // The window's framebuffer serves when it is what the frame needs: depth, and for a
+  // multisampled frame the same samples. A multisampled window draws a single-sampled frame with
+  // multisampling switched off.
+  const bool direct = m_windowHasDepth && (samples <= 1 || samples == m_windowSamples);
+  if (direct) {
+    if (!m_direct) ReleaseOwnBuffers();
+    m_direct = true;
+    m_width = width;
+    m_height = height;
+    m_builtFor = m_samples = samples;
+    m_geometryReady = true;
+    return true;
+  }
+  if (m_direct) {
+    m_direct = false;
+    m_builtFor = 0;
+  }
   if (m_fbo && width == m_width && height == m_height && samples == m_builtFor) return true;
   m_width = width;
   m_height = height;
@@ -112,6 +129,18 @@ bool GlRenderTarget::MakeGeometryBuffers() {
 }
 
 void GlRenderTarget::Bind(bool geometry) {
+  if (m_direct) {
+    m_multisampledFrame = geometry && m_samples > 1;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, m_width, m_height);
+    if (m_windowSamples > 1) {
+      if (m_samples > 1)
+        glEnable(GL_MULTISAMPLE);
+      else
+        glDisable(GL_MULTISAMPLE);
+    }
+    return;
+  }
   if (geometry && !m_geometryReady) {
     m_geometryReady = MakeGeometryBuffers();
     if (!m_geometryReady)
@@ -123,6 +152,11 @@ void GlRenderTarget::Bind(bool geometry) {
 }
 
 void GlRenderTarget::Resolve() const {
+  if (m_direct) {
+    // What follows is drawn single-sampled, as after a resolve; the swap resolves the window.
+    if (m_windowSamples > 1) glDisable(GL_MULTISAMPLE);
+    return;
+  }
   if (!m_multisampledFrame) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_msFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbo);
@@ -145,6 +179,7 @@ bool GlRenderTarget::MakeCopyProgram() {
 }
 
 void GlRenderTarget::BlitToWindow(int windowWidth, int windowHeight) {
+  if (m_direct) return;
   if (!m_copy.id() && (m_copyFailed || !MakeCopyProgram())) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -171,29 +206,53 @@ void GlRenderTarget::BlitToWindow(int windowWidth, int windowHeight) {
 }
 
 bool GlRenderTarget::ReadPixels(std::vector<std::uint8_t>& rgba) const {
-  if (!m_fbo) return false;
+  if (!m_fbo && !m_direct) return false;
   rgba.resize(static_cast<std::size_t>(m_width) * m_height * 4);
   while (glGetError() != GL_NO_ERROR) {
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_direct ? 0 : m_fbo);
+  if (m_direct) glReadBuffer(GL_BACK);
+  // Reading a multisampled window gives one sample per pixel on some drivers (llvmpipe): resolve
+  // it into a buffer made for this read.
+  unsigned resolved = 0, resolvedColor = 0;
+  if (m_direct && m_windowSamples > 1) {
+    glGenFramebuffers(1, &resolved);
+    glGenRenderbuffers(1, &resolvedColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolvedColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_width, m_height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolvedColor);
+    glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolved);
+  }
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (resolved) {
+    glDeleteFramebuffers(1, &resolved);
+    glDeleteRenderbuffers(1, &resolvedColor);
+  }
   return glGetError() == GL_NO_ERROR;
 }
 
-void GlRenderTarget::Release() {
+void GlRenderTarget::ReleaseOwnBuffers() {
   if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
   if (m_color) glDeleteTextures(1, &m_color);
   if (m_depth) glDeleteRenderbuffers(1, &m_depth);
   if (m_msFbo) glDeleteFramebuffers(1, &m_msFbo);
   if (m_msColor) glDeleteRenderbuffers(1, &m_msColor);
   if (m_msDepth) glDeleteRenderbuffers(1, &m_msDepth);
-  if (m_copyVao) glDeleteVertexArrays(1, &m_copyVao);
-  m_copy.Release();
   m_fbo = m_color = m_depth = 0;
   m_msFbo = m_msColor = m_msDepth = 0;
+  m_geometryReady = false;
+}
+
+void GlRenderTarget::Release() {
+  ReleaseOwnBuffers();
+  if (m_copyVao) glDeleteVertexArrays(1, &m_copyVao);
+  m_copy.Release();
   m_copyVao = 0;
+  m_direct = false;
   m_copyFailed = false;
   m_width = m_height = 0;
   m_samples = 1;

@@ -109,6 +109,10 @@ void GlRenderer::SetAntiAliasing(int samples) {
 
 int GlRenderer::antiAliasing() const { return m_target->samples(); }
 
+void GlRenderer::SetWindowFramebuffer(bool hasDepth, int samples) { m_target->SetWindowFramebuffer(hasDepth, samples); }
+
+bool GlRenderer::drawsIntoWindow() const { return m_ready && m_target->direct(); }
+
 void GlRenderer::Resize(int width, int height) {
   m_width = std::max(width, 1);
   m_height = std::max(height, 1);
@@ -180,6 +184,7 @@ void GlRenderer::Render() {
   m_ui->Draw(*m_textures);
   m_textures->EndFrame();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  m_frameSwappedAway = false;
 }
 
 void GlRenderer::ReportFrameTime(float seconds) {
@@ -214,11 +219,16 @@ void GlRenderer::DrawOverlay() {
 }
 
 void GlRenderer::BlitToWindow(int windowWidth, int windowHeight) {
-  if (m_ready) m_target->BlitToWindow(windowWidth, windowHeight);
+  if (!m_ready) return;
+  m_target->BlitToWindow(windowWidth, windowHeight);
+  // After the swap a back buffer's content is undefined.
+  m_frameSwappedAway = m_target->direct();
 }
 
 bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
-  if (!m_ready || !m_target->ReadPixels(rgba)) return false;
+  if (!m_ready) return false;
+  if (m_frameSwappedAway) Render();
+  if (!m_target->ReadPixels(rgba)) return false;
   width = m_target->width();
   height = m_target->height();
   return true;

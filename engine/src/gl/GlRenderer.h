@@ -24,8 +24,9 @@ class UiPass;
 
 /// The forward renderer: each enabled camera in depth order draws the mesh renderers (instanced,
 /// culled, lit), particles, sprites and debug lines; then the UI draw list and the frame-time overlay. Draws
-/// into its own framebuffer in the Render hook; the window shows it. Needs its GL context current
-/// for Init, Render and Shutdown; after Shutdown it draws nothing.
+/// in the Render hook, into the window's framebuffer when it has what the frame needs, else into
+/// its own, which the window shows. Needs its GL context current for Init, Render and Shutdown;
+/// after Shutdown it draws nothing.
 class GlRenderer final : public Subsystem {
  public:
   struct Stats {
@@ -57,9 +58,17 @@ class GlRenderer final : public Subsystem {
   void SetAntiAliasing(int samples);
   /// Samples per pixel in use (1: off).
   int antiAliasing() const;
+  /// What the window's default framebuffer offers (call before Init): with a depth buffer, and
+  /// the samples asked for, frames are drawn straight into it.
+  void SetWindowFramebuffer(bool hasDepth, int samples);
+  /// Frames are drawn into the window's framebuffer, not copied into it.
+  bool drawsIntoWindow() const;
 
   void Render() override;
+  /// Brings the frame to the window's back buffer before the swap.
   void BlitToWindow(int windowWidth, int windowHeight);
+  /// The last frame's pixels. A frame drawn into the window and already swapped away is drawn
+  /// again from the scene as it stands, which is the same frame.
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
   /// Waits until the GPU finished every command (benchmarks).
   void Finish();
@@ -104,6 +113,7 @@ class GlRenderer final : public Subsystem {
   bool m_ready = false;
   enum class GeometryPasses : std::uint8_t { NotBuilt, Built, Failed } m_geometryPasses = GeometryPasses::NotBuilt;
   bool m_overlay = false;
+  bool m_frameSwappedAway = false;  // the window's back buffer no longer holds the last frame
 };
 
 }  // namespace engine::detail

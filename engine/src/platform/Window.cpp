@@ -5,6 +5,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -47,7 +48,38 @@ std::string TimestampedName() {
   return buf;
 }
 
+// Depth bits and samples per pixel of the current context's window framebuffer.
+void WindowFramebuffer(int& depthBits, int& samples) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint type = GL_NONE, bits = 0, n = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+  if (type != GL_NONE)
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+  glGetIntegerv(GL_SAMPLES, &n);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  depthBits = bits;
+  samples = n;
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view word) {
+  return std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         }) != text.end();
+}
+
 }  // namespace
+
+bool IsSoftwareRasteriser(std::string_view rendererName) {
+  for (std::string_view name : {"llvmpipe", "softpipe", "SWR", "Software Rasterizer", "GDI Generic"})
+    if (ContainsNoCase(rendererName, name)) return true;
+  return false;
+}
+
+int AntiAliasingFor(std::string_view rendererName, int requested) {
+  if (requested != kAutoAntiAliasing) return std::max(requested, 0);
+  return IsSoftwareRasteriser(rendererName) ? 0 : 4;
+}
 
 namespace detail {
 
@@ -190,24 +222,41 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // The renderer draws into its own frame buffer; the window's needs no depth.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   int w = config.width > 0 ? config.width : Screen::kDefaultWidth;
   int h = config.height > 0 ? config.height : Screen::kDefaultHeight;
   Uint32 flags =
       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  s.window =
-      SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-  if (!s.window) {
-    error = std::string("cannot create a window: ") + SDL_GetError();
-    return nullptr;
-  }
-  StartupClock::Mark("window");
-  s.context = SDL_GL_CreateContext(s.window);
-  if (!s.context) {
+  // The renderer draws straight into the window's framebuffer when it has a depth buffer and the
+  // samples asked for; a window that cannot have them is made without, and the renderer draws
+  // into its own framebuffer and copies it over. The pixel format goes with the window, so each
+  // try is a window of its own.
+  auto make = [&](int samples, int depth) {
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+    s.window =
+        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!s.window) {
+      error = std::string("cannot create a window: ") + SDL_GetError();
+      return false;
+    }
+    StartupClock::Mark("window");
+    s.context = SDL_GL_CreateContext(s.window);
+    if (s.context) return true;
     error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
-    return nullptr;
+    SDL_DestroyWindow(s.window);
+    s.window = nullptr;
+    return false;
+  };
+  const int asked = config.antiAliasing > 1 ? config.antiAliasing : 0;
+  bool made = make(asked, 24);
+  if (!made && asked > 1) {
+    Log::Info("Window: no " + std::to_string(asked) + "-sample framebuffer (" + error +
+              "); anti-aliasing draws offscreen");
+    made = make(0, 24);
   }
+  if (!made) made = make(0, 0);
+  if (!made) return nullptr;
   SDL_GL_MakeCurrent(s.window, s.context);
   if (epoxy_gl_version() < 33) {
     error = "OpenGL 3.3 is not available (found " + std::to_string(epoxy_gl_version()) + ")";
@@ -231,7 +280,11 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   Screen::SetFullScreenFlag(s.fullscreen);
   s.engine = engine;
   s.renderer = &engine->GetSubsystem<detail::GlRenderer>();
-  s.renderer->SetAntiAliasing(config.antiAliasing);
+  const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  int windowDepth = 0, windowSamples = 0;
+  WindowFramebuffer(windowDepth, windowSamples);
+  s.renderer->SetWindowFramebuffer(windowDepth >= 16, windowSamples);
+  s.renderer->SetAntiAliasing(AntiAliasingFor(rendererName, config.antiAliasing));
   if (!s.renderer->Init(dw, dh, error)) {
     error = "renderer: " + error;
     s.renderer = nullptr;
@@ -243,9 +296,11 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   keys.window = win.get();
   keys.renderer = s.renderer;
   const int samples = s.renderer->antiAliasing();
-  Log::Info("Window " + std::to_string(dw) + "x" + std::to_string(dh) + " on " + s.driver + ", " +
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", anti-aliasing " +
-            (samples > 1 ? std::to_string(samples) + "x" : std::string("off")));
+  const bool chosen = config.antiAliasing == kAutoAntiAliasing;
+  Log::Info("Window " + std::to_string(dw) + "x" + std::to_string(dh) + " on " + s.driver + ", " + rendererName +
+            ", anti-aliasing " + (samples > 1 ? std::to_string(samples) + "x" : std::string("off")) +
+            (chosen && samples <= 1 && IsSoftwareRasteriser(rendererName) ? " (software renderer)" : "") +
+            (s.renderer->drawsIntoWindow() ? ", drawn into the window" : ", drawn offscreen and copied"));
   s.lastFrame = Clock::now();
   s.nextPresent = s.lastFrame;
   return win;

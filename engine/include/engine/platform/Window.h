@@ -3,9 +3,21 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
+
+/// WindowConfig::antiAliasing's default: four samples on a graphics card, none on a software
+/// rasteriser, where every sample costs a fragment of the CPU's time.
+inline constexpr int kAutoAntiAliasing = -1;
+
+/// True for a GL_RENDERER string naming a rasteriser that runs on the CPU (Mesa's llvmpipe,
+/// softpipe and SWR, and the like).
+bool IsSoftwareRasteriser(std::string_view rendererName);
+/// Samples per pixel for an anti-aliasing request on the renderer named `rendererName` (GL_RENDERER): an explicit
+/// count (0 or 1: off) stands; kAutoAntiAliasing gives 4, or 0 on a software rasteriser.
+int AntiAliasingFor(std::string_view rendererName, int requested);
 
 struct WindowConfig {
   int width = 1280;
@@ -14,8 +26,8 @@ struct WindowConfig {
   /// Swap on vertical blank, or hold frames to 60 Hz where vsync is unavailable. False: uncapped.
   bool vsync = true;
   /// Multisample anti-aliasing, samples per pixel: 0 or 1 off; more is clamped to what the
-  /// driver offers.
-  int antiAliasing = 4;
+  /// driver offers; kAutoAntiAliasing picks by the renderer (AntiAliasingFor).
+  int antiAliasing = kAutoAntiAliasing;
   std::string title = "Skyfare";
 };
 
