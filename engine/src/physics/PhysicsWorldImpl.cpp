@@ -61,6 +61,16 @@ bool PhysicsWorldImpl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* pr
   return (a.body && !a.body->kinematic) || (b.body && !b.body->kinematic);
 }
 
+btDefaultCollisionConstructionInfo PhysicsWorldImpl::PoolSizes() {
+  // Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, written
+  // through when made: 4.4 MB resident per world. A level has a handful of pairs (level 15 at
+  // most 2: static colliders never pair with each other); past the pool Bullet takes the heap.
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 PhysicsWorldImpl::PhysicsWorldImpl()
     : m_dispatcher(&m_configuration, m_contacts),
       m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration),

@@ -83,12 +83,13 @@ class PhysicsWorldImpl {
   void ApplyConstraints(BodyProxy& body);
   void ApplyGravitySetting(BodyProxy& body);
   static bool StaysRegistered(const Collider& collider);
+  static btDefaultCollisionConstructionInfo PoolSizes();
   TransformWatch& Watch(Transform& transform);
   void Unwatch(TransformWatch& watch);
   void ForgetAll();
 
   ContactTracker m_contacts;  // before the dispatcher, which reports trigger overlaps to it
-  btDefaultCollisionConfiguration m_configuration;
+  btDefaultCollisionConfiguration m_configuration{PoolSizes()};
   PhysicsDispatcher m_dispatcher;
   btDbvtBroadphase m_broadphase;
   btSequentialImpulseConstraintSolver m_solver;
