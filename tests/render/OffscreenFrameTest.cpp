@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
 #include "gl/GlRenderer.h"
+#include "gl/UiPass.h"
 #include "support/TempDir.h"
 #include "support/World.h"
 
@@ -371,6 +372,34 @@ TEST_F(OffscreenFrame, TextLabelChangesPixelsWhereItStands) {
   for (int y = 120; y < 160; ++y)
     for (int x = 20; x < 220; ++x) white += At(x, y).r > 240 && At(x, y).b > 240 && At(x, y).g > 240;
   EXPECT_GT(white, 30);
+}
+
+// The atlas keeps no copy of its texture on the CPU: a line placed again after the atlas filled
+// up and started afresh looks as it did, with nothing of the lines before it in its padding (a
+// size between whole pixels stretches the bitmap, so the filter reads past the box's edge).
+TEST_F(OffscreenFrame, TextLooksTheSameAfterTheUiAtlasStartsAfresh) {
+  UiDrawList list;
+  list.AddText(Rect(20, 120, 200, 40), "Skyfare 123", 27.6f, Color::White(), TextAnchor::MiddleLeft);
+  renderer().SetExtraUi(&list);
+  Frame();
+  const std::vector<std::uint8_t> first = pixels;
+  const detail::UiAtlas& atlas = renderer().uiPass().atlas();
+  // Large numbers outside the window fill the atlas within a few frames; the line comes back
+  // after the restart, onto texels that held other lines.
+  UiDrawList filler;
+  renderer().SetExtraUi(&filler);
+  for (int frame = 0; atlas.resets() == 0 && frame < 20; ++frame) {
+    filler = UiDrawList();
+    for (int i = 0; i < 8; ++i)
+      filler.AddText(Rect(400, 0, 2000, 300), std::to_string(1000 + frame * 8 + i), 250, Color::White(),
+                     TextAnchor::MiddleLeft);
+    Frame();
+  }
+  ASSERT_GT(atlas.resets(), 0u) << "the filler did not fill the atlas";
+  renderer().SetExtraUi(&list);
+  Frame();
+  renderer().SetExtraUi(nullptr);
+  EXPECT_EQ(DifferingPixels(first, 0, 0, w, h), 0);
 }
 
 // The same through the UI system: a Text on a canvas laid out on the 1280x720 reference and

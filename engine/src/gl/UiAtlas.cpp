@@ -18,6 +18,10 @@ constexpr int kWhiteBlock = 4;
 constexpr int kPadding = 1;
 // Cached glyph bitmaps past this many bytes are dropped and rasterised again when needed.
 constexpr std::size_t kMaxGlyphBytes = 8u << 20;
+// Staged pixels past this many bytes (a scene's first frame of text) are let go after the upload.
+constexpr std::size_t kKeptStagingBytes = 256u << 10;
+// The texture is cleared through a band of zeros this many rows tall.
+constexpr int kClearRows = 32;
 
 std::uint64_t GlyphKey(int glyphIndex, int pixelHeight) {
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(glyphIndex)) << 16) |
@@ -26,7 +30,8 @@ std::uint64_t GlyphKey(int glyphIndex, int pixelHeight) {
 
 }  // namespace
 
-UiAtlas::UiAtlas(FontFace& face) : m_face(face), m_pixels(static_cast<std::size_t>(kSize) * kSize) {
+UiAtlas::UiAtlas(FontFace& face) : m_face(face) {
+  m_pending.reserve(256);
   m_bitmaps.reserve(1024);
   m_runs.reserve(1024);
   m_glyphs.reserve(256);
@@ -38,18 +43,31 @@ UiAtlas::UiAtlas(FontFace& face) : m_face(face), m_pixels(static_cast<std::size_
 UiAtlas::~UiAtlas() = default;
 
 void UiAtlas::Reset() {
-  std::fill(m_pixels.begin(), m_pixels.end(), std::uint8_t{0});
-  for (int y = 0; y < kWhiteBlock; ++y)
-    for (int x = 0; x < kWhiteBlock; ++x) m_pixels[static_cast<std::size_t>(y) * kSize + x] = 255;
+  Forget();
+  ++m_resets;
+}
+
+void UiAtlas::Forget() {
+  m_staging.clear();
+  m_pending.clear();
+  std::fill_n(Stage(0, 0, kWhiteBlock, kWhiteBlock), kWhiteBlock * kWhiteBlock, std::uint8_t{255});
   m_runs.clear();
   m_glyphs.clear();
+  // Boxes keep a padding from the texture's top and left edges too: the filter must read zeros
+  // there, not the box's own edge clamped outwards.
   m_shelfX = kWhiteBlock + kPadding;
-  m_shelfY = 0;
+  m_shelfY = kPadding;
   m_shelfHeight = kWhiteBlock;
-  m_dirtyMin = 0;
-  m_dirtyMax = kSize;
   m_full = false;
-  ++m_resets;
+  m_clear = true;
+}
+
+// A zeroed w x h box of staged pixels, rows top-down, uploaded to (x, y) by the next Upload.
+std::uint8_t* UiAtlas::Stage(int x, int y, int w, int h) {
+  const std::size_t offset = m_staging.size();
+  m_staging.resize(offset + static_cast<std::size_t>(w) * h);
+  m_pending.push_back({x, y, w, h, offset});
+  return &m_staging[offset];
 }
 
 void UiAtlas::BeginFrame() {
@@ -84,7 +102,7 @@ bool UiAtlas::Allocate(int w, int h, int& x, int& y) {
   if (m_full || w + kPadding > kSize || h + kPadding > kSize) return false;
   if (m_shelfX + w + kPadding > kSize) {
     m_shelfY += m_shelfHeight + kPadding;
-    m_shelfX = 0;
+    m_shelfX = kPadding;
     m_shelfHeight = 0;
   }
   if (m_shelfY + h + kPadding > kSize) {
@@ -95,8 +113,6 @@ bool UiAtlas::Allocate(int w, int h, int& x, int& y) {
   y = m_shelfY;
   m_shelfX += w + kPadding;
   m_shelfHeight = std::max(m_shelfHeight, h);
-  m_dirtyMin = std::min(m_dirtyMin, y);
-  m_dirtyMax = std::max(m_dirtyMax, y + h);
   return true;
 }
 
@@ -126,9 +142,7 @@ const UiAtlas::Placed* UiAtlas::Glyph(int glyphIndex, int pixelHeight) {
   if (b.w > 0) {
     int x = 0, y = 0;
     if (!Allocate(b.w, b.h, x, y)) return nullptr;
-    for (int row = 0; row < b.h; ++row)
-      std::copy_n(&m_glyphPixels[b.offset + static_cast<std::size_t>(row) * b.w], b.w,
-                  &m_pixels[static_cast<std::size_t>(y + row) * kSize + x]);
+    std::copy_n(&m_glyphPixels[b.offset], static_cast<std::size_t>(b.w) * b.h, Stage(x, y, b.w, b.h));
     p = PlaceBox(x, y, b.w, b.h, b.x0, b.y0);
   }
   return &m_glyphs.emplace(key, p).first->second;
@@ -166,16 +180,18 @@ const UiAtlas::Placed* UiAtlas::Run(std::string_view line, int pixelHeight) {
     if (!Allocate(w, h, x, y)) return nullptr;
     // The glyph bitmaps may have been dropped and remade by the lookups above; offsets are read
     // afresh below, after which nothing is added.
+    Stage(x, y, w, h);
+    const std::size_t box = m_pending.back().offset;
     pen = 0.0f;
     for (std::size_t i = 0; i < line.size();) {
       const FontFace::Glyph& g = m_face.GetGlyph(DecodeUtf8(line, i));
       const Bitmap& b = GlyphBitmap(g.index, pixelHeight);
       if (b.w > 0) {
-        int gx = x + static_cast<int>(std::floor(pen + 0.5f)) + b.x0 - left;
-        int gy = y + b.y0 - top;
+        int gx = static_cast<int>(std::floor(pen + 0.5f)) + b.x0 - left;
+        int gy = b.y0 - top;
         for (int row = 0; row < b.h; ++row) {
           const std::uint8_t* src = &m_glyphPixels[b.offset + static_cast<std::size_t>(row) * b.w];
-          std::uint8_t* dst = &m_pixels[static_cast<std::size_t>(gy + row) * kSize + gx];
+          std::uint8_t* dst = &m_staging[box + static_cast<std::size_t>(gy + row) * w + gx];
           // Neighbouring glyphs may overlap by a pixel: keep the stronger coverage.
           for (int col = 0; col < b.w; ++col) dst[col] = std::max(dst[col], src[col]);
         }
@@ -197,28 +213,32 @@ unsigned UiAtlas::Upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, m_pixels.data());
-    m_dirtyMin = kSize;
-    m_dirtyMax = 0;
-    return m_texture;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    m_clear = true;
   }
-  if (m_dirtyMax > m_dirtyMin) {
-    glBindTexture(GL_TEXTURE_2D, m_texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, m_dirtyMin, kSize, m_dirtyMax - m_dirtyMin, GL_RED, GL_UNSIGNED_BYTE,
-                    &m_pixels[static_cast<std::size_t>(m_dirtyMin) * kSize]);
-    m_dirtyMin = kSize;
-    m_dirtyMax = 0;
+  if (!m_clear && m_pending.empty()) return m_texture;
+  glBindTexture(GL_TEXTURE_2D, m_texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (m_clear) {
+    // Padding between boxes must read as empty under linear filtering, whatever was there before.
+    static const std::uint8_t kZeros[static_cast<std::size_t>(kSize) * kClearRows] = {};
+    for (int y = 0; y < kSize; y += kClearRows)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, kSize, kClearRows, GL_RED, GL_UNSIGNED_BYTE, kZeros);
+    m_clear = false;
   }
+  for (const Pending& p : m_pending)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.w, p.h, GL_RED, GL_UNSIGNED_BYTE, &m_staging[p.offset]);
+  m_pending.clear();
+  m_staging.clear();
+  if (m_staging.capacity() > kKeptStagingBytes) std::vector<std::uint8_t>().swap(m_staging);
   return m_texture;
 }
 
 void UiAtlas::Release() {
   if (m_texture) glDeleteTextures(1, &m_texture);
   m_texture = 0;
-  m_dirtyMin = 0;
-  m_dirtyMax = kSize;
+  // The texture was the only copy of what was placed.
+  Forget();
 }
 
 }  // namespace engine::detail

@@ -13,7 +13,8 @@ class FontFace;
 /// The UI pass's one texture (single channel): a white block for flat quads and whole lines of
 /// text, each rasterised once from cached glyph bitmaps and then drawn as a single quad. Lines
 /// too wide for a run fall back to one quad per glyph. When the texture fills up, what is drawn
-/// this frame may miss text, and the atlas starts afresh on the next BeginFrame.
+/// this frame may miss text, and the atlas starts afresh on the next BeginFrame. Only boxes
+/// placed since the last upload are kept on the CPU: the texture is the one full copy.
 class UiAtlas {
  public:
   static constexpr int kSize = 2048;
@@ -41,6 +42,7 @@ class UiAtlas {
   void BeginFrame();
   /// Uploads what changed; creates the texture on first use. Returns the GL name.
   unsigned Upload();
+  /// Deletes the texture; what was placed is forgotten and drawn afresh into the next one.
   void Release();
   FontFace& face() { return m_face; }
   std::size_t runCount() const { return m_runs.size(); }
@@ -51,6 +53,11 @@ class UiAtlas {
     int x0 = 0, y0 = 0, w = 0, h = 0;  // box relative to the pen, y down (stb's convention)
     std::uint32_t offset = 0;          // into m_glyphPixels
   };
+  // A placed box waiting for the next upload; its pixels are in m_staging.
+  struct Pending {
+    int x = 0, y = 0, w = 0, h = 0;
+    std::size_t offset = 0;
+  };
   struct RunEntry {
     std::string text;
     int pixelHeight;
@@ -59,17 +66,20 @@ class UiAtlas {
   const Bitmap& GlyphBitmap(int glyphIndex, int pixelHeight);
   bool Allocate(int w, int h, int& x, int& y);
   Placed PlaceBox(int x, int y, int w, int h, int left, int top) const;
+  std::uint8_t* Stage(int x, int y, int w, int h);
   void Reset();
+  void Forget();
 
   FontFace& m_face;
-  std::vector<std::uint8_t> m_pixels;
+  std::vector<std::uint8_t> m_staging;
+  std::vector<Pending> m_pending;
   std::vector<std::uint8_t> m_glyphPixels;
   std::unordered_map<std::uint64_t, Bitmap> m_bitmaps;
   std::unordered_multimap<std::uint64_t, RunEntry> m_runs;
   std::unordered_map<std::uint64_t, Placed> m_glyphs;
   int m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;
-  int m_dirtyMin = 0, m_dirtyMax = kSize;  // rows to upload
   bool m_full = false;
+  bool m_clear = true;  // the texture still holds what was placed before the last reset
   std::uint64_t m_resets = 0;
   unsigned m_texture = 0;
 };
