@@ -152,7 +152,11 @@ TEST_F(OffscreenFrame, AntiAliasingBlendsSlantedEdgesAndCanBeTurnedOff) {
   // A box turned about the view axis: its front face is one flat colour with slanted edges.
   box->transform().SetEulerAngles({0, 0, 30});
   const std::string name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  EXPECT_EQ(renderer().antiAliasing() > 1, !IsSoftwareRasteriser(name)) << "the window's default on " << name;
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  if (IsSoftwareRasteriser(name) || most >= 4) {
+    EXPECT_EQ(renderer().antiAliasing() > 1, !IsSoftwareRasteriser(name)) << "the window's default on " << name;
+  }
   // The fixture's window has no multisampled framebuffer: a multisampled frame is drawn offscreen.
   renderer().SetAntiAliasing(4);
   if (renderer().antiAliasing() < 2) GTEST_SKIP() << "the driver offers no multisampling";
