@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <coroutine>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/EngineCore.h"
+#include "core/Scheduler.h"
 #include "support/World.h"
 
 using engine::Coroutine;
@@ -74,6 +76,59 @@ TEST(Sequences, WaitsOfNoLengthResumeOnTheNextFrameNotInsideTheCall) {
       w.Step();
       EXPECT_EQ(h.steps.back(), "end");
     }
+}
+
+Coroutine CountAfter(float seconds, bool realtime, int* ended) {
+  if (realtime) {
+    co_await WaitForSecondsRealtime(seconds);
+  } else {
+    co_await WaitForSeconds(seconds);
+  }
+  ++*ended;
+}
+
+TEST(Sequences, AWaitTooShortToMoveTheClockEndsOnItsNextTickNotAtOnce) {
+  // 1e-30 s added to 1 s leaves 1 s: the wait may neither end in the frame it was made in nor
+  // hang.
+  for (bool realtime : {false, true}) {
+    SCOPED_TRACE(realtime ? "real" : "scaled");
+    engine::Scheduler s;
+    const double t = 1.0;
+    s.SetClocks(t, t, 1);
+    int ended = 0;
+    s.Start(CountAfter(1e-30f, realtime, &ended), nullptr);
+    s.ResumeFrame(t, t, 1);
+    EXPECT_EQ(ended, 0);
+    s.ResumeFrame(t + 1.0 / 64, t + 1.0 / 64, 2);
+    EXPECT_EQ(ended, 1);
+  }
+}
+
+// A sequence that stops itself and then waits, beside one that suspends on an awaiter of its
+// own: the first one's wait must go with it, not be queued for the second (whose resume would
+// then run the first one's freed frame).
+struct StopsItself : engine::Behaviour {
+  int foreignResumes = 0;
+  Coroutine WaitAfterStopping() {
+    StopAllCoroutines();
+    co_await engine::NextFrame{};
+  }
+  Coroutine Foreign() {
+    co_await std::suspend_always{};
+    ++foreignResumes;
+  }
+};
+
+TEST(Sequences, AWaitMadeAfterStoppingItselfIsDroppedWithTheSequence) {
+  World w;
+  auto& s = w.Create().AddComponent<StopsItself>();
+  EXPECT_FALSE(s.StartCoroutine(s.WaitAfterStopping()));
+  EXPECT_TRUE(s.StartCoroutine(s.Foreign()));
+  w.Step(2);
+  EXPECT_EQ(s.foreignResumes, 0);
+  EXPECT_EQ(engine::detail::EngineCore::Current().scheduler().RunningCount(), 1u);
+  s.StopAllCoroutines();
+  EXPECT_EQ(engine::detail::EngineCore::Current().scheduler().RunningCount(), 0u);
 }
 
 TEST(Sequences, AnEndlessWaitNeverEndsAndStopsCleanly) {
@@ -158,7 +213,7 @@ TEST(Sequences, NestedSequencesAreAwaitedAndStoppingTheRootStopsThem) {
   h.StartCoroutine(h.Outer());
   w.StepSeconds(0.5f);
   EXPECT_EQ(h.steps, (std::vector<std::string>{"outer", "inner1", "inner-done1", "outer-after", "inner2",
-                                                "inner-done2", "outer-done"}));
+                                               "inner-done2", "outer-done"}));
   h.steps.clear();
   auto handle = h.StartCoroutine(h.Outer());
   h.StopCoroutine(handle);

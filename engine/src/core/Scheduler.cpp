@@ -1,7 +1,9 @@
 #include "core/Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -24,22 +26,8 @@ Scheduler& Current() {
 }  // namespace
 
 namespace detail {
+PendingWait g_pendingWait;
 bool SequenceCancelled(std::uint32_t slot) { return g_current && g_current->Cancelled(slot); }
-void SuspendScaled(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds) {
-  Current().QueueScaled(slot, leaf, seconds);
-}
-void SuspendRealtime(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds) {
-  Current().QueueRealtime(slot, leaf, seconds);
-}
-void SuspendNextFrame(std::uint32_t slot, std::coroutine_handle<> leaf) {
-  Current().QueueNextFrame(slot, leaf);
-}
-void SuspendFixedStep(std::uint32_t slot, std::coroutine_handle<> leaf) {
-  Current().QueueFixedStep(slot, leaf);
-}
-void SuspendCondition(std::uint32_t slot, std::coroutine_handle<> leaf, bool (*test)(void*), void* context) {
-  Current().QueueCondition(slot, leaf, test, context);
-}
 void ReportSequenceException(std::uint32_t slot) { Current().ReportException(slot); }
 }  // namespace detail
 
@@ -82,11 +70,7 @@ CoroutineHandle Scheduler::Start(Coroutine sequence, Component* owner, bool keep
 
   m_slots[index].running = true;
   root.resume();
-  m_slots[index].running = false;
-  if (root.done() || m_slots[index].cancelled) {
-    Finish(index);
-    return {};
-  }
+  if (!Settle(index, handle.generation, root.done())) return {};
   return handle;
 }
 
@@ -134,7 +118,7 @@ void Scheduler::Stop(CoroutineHandle handle) {
   Slot& s = m_slots[handle.index];
   if (s.running) {
     // The sequence is on the stack right now: it ends at its next wait.
-    s.cancelled = true;
+    Cancel(handle.index);
     Unlink(handle.index);
     return;
   }
@@ -163,66 +147,104 @@ void Scheduler::ReportException(std::uint32_t slot) {
     detail::LogCaughtException("a sequence", owner);
   else
     detail::LogCaughtException("an ownerless sequence");
-  if (slot < m_slots.size() && m_slots[slot].used) m_slots[slot].cancelled = true;
+  if (slot < m_slots.size() && m_slots[slot].used) Cancel(slot);
 }
 
-Scheduler::Wake Scheduler::MakeWake(std::uint32_t slot, std::coroutine_handle<> leaf) const {
-  return Wake{slot, m_slots[slot].generation, leaf.address()};
+void Scheduler::Cancel(std::uint32_t slot) {
+  Slot& s = m_slots[slot];
+  if (s.cancelled) return;
+  s.cancelled = true;
+  ++s.generation;  // its queued waits, if any, are dropped as they come up
 }
 
-bool Scheduler::Live(const Wake& w) const {
-  const Slot& s = m_slots[w.slot];
-  return s.used && s.generation == w.generation && !s.cancelled;
+// The path of every due timer: kept inline in the frame's loops, the rare cases out of line.
+// `w` lies in storage that the resume does not touch (a chunk being read, a taken list), so it
+// is read again after the resume rather than held across it: the loops keep their registers.
+[[gnu::always_inline]] inline void Scheduler::Resume(const Wake& w) {
+  if (m_slots[w.slot].generation != w.generation) return;
+  m_slots[w.slot].running = true;
+  Coroutine::Handle::from_address(w.leaf).resume();
+  const auto h = Coroutine::Handle::from_address(w.leaf);
+  if (h.done()) [[unlikely]]
+    return ResumeAwaiting(w.slot, w.generation, h);
+  Settle(w.slot, w.generation, false);
 }
 
-void Scheduler::Resume(const Wake& w) {
-  if (!Live(w)) return;
-  Slot& s = m_slots[w.slot];
-  s.running = true;
-  auto h = Coroutine::Handle::from_address(w.leaf);
-  h.resume();
+[[gnu::noinline]] void Scheduler::ResumeAwaiting(std::uint32_t slot, std::uint32_t generation,
+                                                 Coroutine::Handle h) {
   // A finished nested frame only suspends; hand control to the frame that awaits it.
-  while (h.done() && !m_slots[w.slot].cancelled && h.promise().continuation) {
+  while (h.done() && !m_slots[slot].cancelled && h.promise().continuation) {
     h = h.promise().continuation;
     h.resume();
   }
-  Slot& after = m_slots[w.slot];
-  after.running = false;
   // The chain stops at a frame still waiting (so the root waits too) or at the finished root,
   // the one frame without a continuation: no need to look at the root's own frame.
-  if (after.cancelled || h.done()) Finish(w.slot);
+  Settle(slot, generation, h.done());
 }
 
-// The timed waits' fast path: `slot` comes from a frame this scheduler started, so it is in range
-// (slot 0 is never in use). Zero, negative and NaN lengths wait one frame.
-void Scheduler::QueueScaled(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds) {
-  const Slot& s = m_slots[slot];
-  if (!s.used || s.cancelled) return;
-  if (!(seconds > 0.0f)) return QueueNextFrame(slot, leaf);
-  m_scaled.Push(m_scaledNow + seconds, m_frame, Wake{slot, s.generation, leaf.address()});
+// After a resume: a sequence that ended or was stopped while it ran is finished (false);
+// otherwise the wait it left is queued (true). The wait is taken in any case, so it is queued
+// once, and a sequence suspended on an awaiter of its own leaves none and is not queued.
+[[gnu::always_inline]] inline bool Scheduler::Settle(std::uint32_t slot, std::uint32_t generation,
+                                                     bool ended) {
+  Slot& s = m_slots[slot];  // looked up again: the resume may have grown the slots
+  s.running = false;
+  detail::PendingWait& wait = detail::g_pendingWait;
+  const detail::WaitKind kind = wait.kind;
+  wait.kind = detail::WaitKind::None;
+  if (ended || s.cancelled) [[unlikely]] {
+    Finish(slot);
+    return false;
+  }
+  if (kind == detail::WaitKind::Scaled) [[likely]] {
+    const double due = m_scaledNow + wait.seconds;
+    if (due > m_scaledNow) [[likely]] {
+      m_scaled.Push(due, Wake{slot, generation, wait.leaf});
+      return true;
+    }
+  }
+  Queue(slot, generation, kind, wait);
+  return true;
 }
 
-void Scheduler::QueueRealtime(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds) {
-  const Slot& s = m_slots[slot];
-  if (!s.used || s.cancelled) return;
-  if (!(seconds > 0.0f)) return QueueNextFrame(slot, leaf);
-  m_realtime.Push(m_realNow + seconds, m_frame, Wake{slot, s.generation, leaf.address()});
+namespace {
+// A timer's due time on `now`'s clock, or none for zero, negative and NaN lengths (they wait one
+// frame). A length too short to move the clock is due at its next tick: never in the frame the
+// wait was made, as a timer wakes only once its clock is past the time it was made at.
+bool DueTime(double now, float seconds, double& due) {
+  if (!(seconds > 0.0f)) return false;
+  due = now + seconds;
+  if (!(due > now)) due = std::nextafter(now, std::numeric_limits<double>::infinity());
+  return true;
 }
+}  // namespace
 
-void Scheduler::QueueNextFrame(std::uint32_t slot, std::coroutine_handle<> leaf) {
-  if (Cancelled(slot)) return;
-  m_nextFrame.push_back(MakeWake(slot, leaf));
-}
-
-void Scheduler::QueueFixedStep(std::uint32_t slot, std::coroutine_handle<> leaf) {
-  if (Cancelled(slot)) return;
-  m_fixedStep.push_back(MakeWake(slot, leaf));
-}
-
-void Scheduler::QueueCondition(std::uint32_t slot, std::coroutine_handle<> leaf, bool (*test)(void*),
-                               void* context) {
-  if (Cancelled(slot)) return;
-  m_conditions.push_back(Condition{MakeWake(slot, leaf), test, context});
+// Every wait but a scaled timer's that moves the clock.
+[[gnu::noinline]] void Scheduler::Queue(std::uint32_t slot, std::uint32_t generation, detail::WaitKind kind,
+                                        const detail::PendingWait& wait) {
+  const Wake wake{slot, generation, wait.leaf};
+  double due = 0.0;
+  switch (kind) {
+    case detail::WaitKind::Scaled:
+      if (DueTime(m_scaledNow, wait.seconds, due)) {
+        m_scaled.Push(due, wake);
+      } else {
+        m_nextFrame.push_back(wake);
+      }
+      break;
+    case detail::WaitKind::Realtime:
+      if (DueTime(m_realNow, wait.seconds, due)) {
+        m_realtime.Push(due, wake);
+      } else {
+        m_nextFrame.push_back(wake);
+      }
+      break;
+    case detail::WaitKind::NextFrame: m_nextFrame.push_back(wake); break;
+    case detail::WaitKind::FixedStep: m_fixedStep.push_back(wake); break;
+    case detail::WaitKind::Condition: m_conditions.push_back(Condition{wake, wait.test, wait.context}); break;
+    case detail::WaitKind::None:  // suspended on an awaiter of its own: nothing to queue
+      break;
+  }
 }
 
 void Scheduler::ResumeFrame(double scaledTime, double realTime, std::uint64_t frame) {
@@ -237,8 +259,8 @@ void Scheduler::ResumeFrame(double scaledTime, double realTime, std::uint64_t fr
     __builtin_prefetch(static_cast<const char*>(w.leaf) + 63);
     __builtin_prefetch(&m_slots[w.slot]);
   };
-  m_scaled.Run(scaledTime, frame, fire, prefetch);
-  m_realtime.Run(realTime, frame, fire, prefetch);
+  m_scaled.Run(scaledTime, fire, prefetch);
+  m_realtime.Run(realTime, fire, prefetch);
   m_conditionsTaken.swap(m_conditions);
   for (const Condition& c : m_conditionsTaken) {
     if (!Live(c.wake)) continue;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/coroutine/Coroutine.h"
 #include "core/TimerWheel.h"
+#include "engine/coroutine/Coroutine.h"
 
 namespace engine {
 
@@ -13,6 +13,7 @@ class Component;
 /// Runs timed sequences. Each root sequence has a slot; waits are queued by kind (scaled and real
 /// timers on timer wheels, next frame, next physics step, conditions) and checked once a frame.
 /// Stopping bumps the slot's generation, so queued waits of a stopped sequence are skipped.
+/// A sequence's wait is queued here after the resume that made it (see detail::PendingWait).
 class Scheduler {
  public:
   Scheduler();
@@ -37,12 +38,6 @@ class Scheduler {
   std::size_t RunningCount() const { return m_running; }
   bool Cancelled(std::uint32_t slot) const;
 
-  // Called by the awaiters through the detail functions.
-  void QueueScaled(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds);
-  void QueueRealtime(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds);
-  void QueueNextFrame(std::uint32_t slot, std::coroutine_handle<> leaf);
-  void QueueFixedStep(std::uint32_t slot, std::coroutine_handle<> leaf);
-  void QueueCondition(std::uint32_t slot, std::coroutine_handle<> leaf, bool (*test)(void*), void* context);
   void ReportException(std::uint32_t slot);
 
   /// Where timers measure from; the engine sets both at the start of each frame.
@@ -57,6 +52,7 @@ class Scheduler {
   struct Slot {
     Coroutine::Handle root;
     Component* owner = nullptr;
+    // Bumped when the sequence ends or is cancelled: a queued wait is live while it matches.
     std::uint32_t generation = 1;
     std::uint32_t prevOwned = 0;
     // The owner's next sequence; while the slot is free, the next free slot.
@@ -77,9 +73,13 @@ class Scheduler {
     void* context;
   };
 
-  Wake MakeWake(std::uint32_t slot, std::coroutine_handle<> leaf) const;
-  bool Live(const Wake& w) const;
+  bool Live(const Wake& w) const { return m_slots[w.slot].generation == w.generation; }
   void Resume(const Wake& w);
+  void ResumeAwaiting(std::uint32_t slot, std::uint32_t generation, Coroutine::Handle h);
+  bool Settle(std::uint32_t slot, std::uint32_t generation, bool ended);
+  void Queue(std::uint32_t slot, std::uint32_t generation, detail::WaitKind kind,
+             const detail::PendingWait& wait);
+  void Cancel(std::uint32_t slot);
   void Finish(std::uint32_t slot);
   void Unlink(std::uint32_t slot);
 

@@ -15,13 +15,28 @@ struct CoroutineHandle {
 };
 
 namespace detail {
-// Implemented by the scheduler; called by the awaiters below.
+enum class WaitKind : std::uint8_t { None, Scaled, Realtime, NextFrame, FixedStep, Condition };
+
+// What a sequence waits for. Its awaiter leaves it here and suspends; the scheduler, which
+// resumed the sequence and so already holds its slot, queues it once control is back. A wait
+// then costs the awaiter a few stores and no call. Sequences run on one thread, one at a time.
+struct PendingWait {
+  void* leaf = nullptr;
+  bool (*test)(void*) = nullptr;
+  void* context = nullptr;
+  float seconds = 0.0f;
+  WaitKind kind = WaitKind::None;
+};
+extern PendingWait g_pendingWait;
+
+inline void Wait(void* leaf, WaitKind kind, float seconds = 0.0f) {
+  g_pendingWait.leaf = leaf;
+  g_pendingWait.seconds = seconds;
+  g_pendingWait.kind = kind;
+}
+
+// Implemented by the scheduler.
 bool SequenceCancelled(std::uint32_t slot);
-void SuspendScaled(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds);
-void SuspendRealtime(std::uint32_t slot, std::coroutine_handle<> leaf, float seconds);
-void SuspendNextFrame(std::uint32_t slot, std::coroutine_handle<> leaf);
-void SuspendFixedStep(std::uint32_t slot, std::coroutine_handle<> leaf);
-void SuspendCondition(std::uint32_t slot, std::coroutine_handle<> leaf, bool (*test)(void*), void* context);
 void ReportSequenceException(std::uint32_t slot);
 }  // namespace detail
 
@@ -98,7 +113,9 @@ struct WaitForSeconds {
   float seconds;
   explicit WaitForSeconds(float s) : seconds(s) {}
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Coroutine::Handle h) const { detail::SuspendScaled(h.promise().slot, h, seconds); }
+  void await_suspend(Coroutine::Handle h) const {
+    detail::Wait(h.address(), detail::WaitKind::Scaled, seconds);
+  }
   void await_resume() const noexcept {}
 };
 
@@ -107,21 +124,23 @@ struct WaitForSecondsRealtime {
   float seconds;
   explicit WaitForSecondsRealtime(float s) : seconds(s) {}
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Coroutine::Handle h) const { detail::SuspendRealtime(h.promise().slot, h, seconds); }
+  void await_suspend(Coroutine::Handle h) const {
+    detail::Wait(h.address(), detail::WaitKind::Realtime, seconds);
+  }
   void await_resume() const noexcept {}
 };
 
 /// Waits for the next frame.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Coroutine::Handle h) const { detail::SuspendNextFrame(h.promise().slot, h); }
+  void await_suspend(Coroutine::Handle h) const { detail::Wait(h.address(), detail::WaitKind::NextFrame); }
   void await_resume() const noexcept {}
 };
 
 /// Waits until the next physics step has run.
 struct WaitForFixedUpdate {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Coroutine::Handle h) const { detail::SuspendFixedStep(h.promise().slot, h); }
+  void await_suspend(Coroutine::Handle h) const { detail::Wait(h.address(), detail::WaitKind::FixedStep); }
   void await_resume() const noexcept {}
 };
 
@@ -131,10 +150,14 @@ struct WaitUntilAwaiter {
   F condition;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Coroutine::Handle h) {
-    detail::SuspendCondition(h.promise().slot, h, &Test, this);
+    detail::g_pendingWait.test = &Test;
+    detail::g_pendingWait.context = this;
+    detail::Wait(h.address(), detail::WaitKind::Condition);
   }
   void await_resume() const noexcept {}
-  static bool Test(void* self) { return static_cast<bool>(static_cast<WaitUntilAwaiter*>(self)->condition()); }
+  static bool Test(void* self) {
+    return static_cast<bool>(static_cast<WaitUntilAwaiter*>(self)->condition());
+  }
 };
 
 template <class F>
