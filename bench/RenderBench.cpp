@@ -129,8 +129,8 @@ void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
     return s;
   };
   GLuint prog = glCreateProgram();
-  glAttachShader(prog, compile(GL_VERTEX_SHADER, detail::MeshVertexShaderSource()));
-  glAttachShader(prog, compile(GL_FRAGMENT_SHADER, detail::MeshFragmentShaderSource()));
+  glAttachShader(prog, compile(GL_VERTEX_SHADER, detail::MeshVertexShaderSource(0)));
+  glAttachShader(prog, compile(GL_FRAGMENT_SHADER, detail::MeshFragmentShaderSource(0)));
   glLinkProgram(prog);
 
   struct RawMesh {
@@ -201,7 +201,8 @@ void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
   // The uniforms the mesh pass sets, from the same light and render settings.
   auto uniform = [prog](const char* name) { return glGetUniformLocation(prog, name); };
   glUniformMatrix4fv(uniform("uViewProjection"), 1, GL_FALSE, &vp.m[0][0]);
-  glUniformMatrix4fv(uniform("uView"), 1, GL_FALSE, &view.m[0][0]);
+  const Vector3 eye = cam->transform().position();
+  glUniform3f(uniform("uCamera"), eye.x, eye.y, eye.z);
   const Light* light = Light::main();
   const Vector3 dir = light ? light->direction() : Vector3(0, -1, 0);
   const Color lc = light ? light->color * light->intensity : Color::Black();

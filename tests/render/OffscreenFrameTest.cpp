@@ -311,6 +311,43 @@ TEST_F(OffscreenFrame, LevelsOfDetailSwitchAtOneDistanceWithNeitherOverlapNorGap
   }
 }
 
+// The shared round shapes take fewer sides as they shrink on screen (here a 180-pixel-high view
+// of 60 degrees: 156 pixels a metre at one metre, measured at the bounding sphere's near side),
+// and their full detail close up.
+TEST_F(OffscreenFrame, RoundShapesLoseSidesOnlyWhereTheyLookSmall) {
+  box->GetComponent<MeshRenderer>()->SetEnabled(false);
+  auto& ball = world.Create("Ball");
+  auto& round = ball.AddComponent<MeshRenderer>(Mesh::Sphere(), Color::Yellow());
+  const auto triangles = [](const std::shared_ptr<const Mesh>& m) {
+    return static_cast<long long>(m->indices().size() / 3);
+  };
+  struct Case {
+    std::shared_ptr<const Mesh> mesh;
+    float distance;   // from the camera to the shape's centre
+    long long drawn;  // triangles
+  };
+  const Case cases[] = {
+      {Mesh::Sphere(), 2.0f, triangles(Mesh::Sphere())},         // 0.5 m radius: 69 pixels
+      {Mesh::Sphere(), 4.0f, triangles(Mesh::Sphere(8, 16))},    // 25 pixels
+      {Mesh::Sphere(), 40.0f, triangles(Mesh::Sphere(4, 8))},    // 2 pixels
+      {Mesh::Cylinder(), 2.0f, triangles(Mesh::Cylinder())},     // 100 pixels
+      {Mesh::Cylinder(), 10.0f, triangles(Mesh::Cylinder(12))},  // 9 pixels
+      {Mesh::Capsule(), 2.0f, triangles(Mesh::Capsule())},
+  };
+  for (const Case& c : cases) {
+    round.mesh = c.mesh;
+    camera->transform().SetPosition({0, 0, -c.distance});
+    Frame();
+    EXPECT_EQ(renderer().stats().triangles, c.drawn) << c.mesh->name << " at " << c.distance << " m";
+    const Pixel centre = At(160, 90);
+    EXPECT_GT(centre.r, 100) << "still drawn: " << c.mesh->name << " at " << c.distance << " m";
+  }
+  // A shape made with its own number of sides keeps it.
+  round.mesh = Mesh::Sphere(6, 10);
+  Frame();
+  EXPECT_EQ(renderer().stats().triangles, triangles(Mesh::Sphere(6, 10)));
+}
+
 // Wholly past the fog's end a box is the fog's colour; when the sky is that colour too it is not
 // drawn at all, and when the sky differs it still shows as a fog-coloured shape.
 TEST_F(OffscreenFrame, BoxesWhollyInTheFogAreSkippedOnlyWhereTheSkyIsTheFog) {

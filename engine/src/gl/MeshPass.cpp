@@ -20,7 +20,12 @@ namespace engine::detail {
 
 namespace {
 
-const char* kVertexShader = R"(#version 330 core
+// Both stages are compiled once per surface (0 plain, 1 windows, 2 soft shadow) from one body:
+// a software rasteriser runs both sides of a branch, shades every vertex on the application's
+// thread and sets up every output of every triangle, so each surface computes and passes on only
+// what its own pixels read. Corners are shared between faces (FlatWeld.h): whatever depends on
+// the normal or the colour is flat, taken from the triangle's last vertex.
+const char* kVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -31,53 +36,62 @@ layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iSurface;
 layout(location = 8) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform mat4 uView;
+uniform vec3 uCamera;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 flat out vec4 vColor;
-flat out vec3 vLight;
-flat out vec3 vNormal;
-flat out vec2 vSurface;
-out vec3 vViewPosition;
+#if SURFACE == 1
 out vec3 vWorld;
-out vec2 vLocal;
-flat out vec2 vExtent;
-flat out vec3 vAlong;
+flat out vec4 vGlass;  // unlit glass (rgb), the building's seed for which windows are lit (a)
+flat out vec4 vAlong;  // the level axis the bays run along (xyz); 1 on a side face, else 0 (w)
+#else
+out vec3 vEye;         // from the camera to the point: its length is the fog's distance
+#endif
+#if SURFACE == 2
+out vec2 vRim;         // the position over the mesh's horizontal half-extent: 1 at the rim
+flat out float vSoft;
+#endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
+  vec4 base = iColor * aColor;
+#if SURFACE == 2
+  vColor = base;
+  vRim = aPosition.xz / max(iSurface.zw, vec2(1e-6));
+  vSoft = clamp(iSurface.y, 0.05, 1.0);
+#else
   // Normals of a scaled object: M * (n / s^2) keeps them perpendicular without an inverse.
   vec3 s2 = max(vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz)), vec3(1e-12));
   vec3 n = normalize(mat3(model) * (aNormal / s2));
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  vLight = uAmbient + uLightColor * diffuse;
-  vec4 base = iColor * aColor;
-  vColor = iSurface.x > 1.5 ? base : vec4(base.rgb * vLight, base.a);
-  vLocal = aPosition.xz;
-  vExtent = max(iSurface.zw, vec2(1e-6));
-  vNormal = n;
-  // Along a side face, level: the axis its window bays run on (once per vertex, not per pixel).
-  vAlong = abs(n.y) < 0.99 ? normalize(cross(vec3(0.0, 1.0, 0.0), n)) : vec3(1.0, 0.0, 0.0);
-  vSurface = iSurface.xy;
+  vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+  vColor = vec4(base.rgb * light, base.a);
+#endif
+#if SURFACE == 1
   vWorld = world.xyz;
-  vViewPosition = (uView * world).xyz;
+  vGlass = vec4(vec3(0.2, 0.26, 0.34) * light + vec3(0.05, 0.07, 0.1), iSurface.y * 1.731);
+  vAlong = abs(n.y) < 0.5 ? vec4(normalize(cross(vec3(0.0, 1.0, 0.0), n)), 1.0) : vec4(1.0, 0.0, 0.0, 0.0);
+#else
+  vEye = world.xyz - uCamera;
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
 
-// One body, compiled once per surface: a software rasteriser runs both sides of a branch, so
-// each surface pays only for its own work.
 const char* kFragmentBody = R"(
 flat in vec4 vColor;
-flat in vec3 vLight;
-flat in vec3 vNormal;
-flat in vec2 vSurface;
-in vec3 vViewPosition;
+#if SURFACE == 1
 in vec3 vWorld;
-in vec2 vLocal;
-flat in vec2 vExtent;
-flat in vec3 vAlong;
+flat in vec4 vGlass;
+flat in vec4 vAlong;
+#else
+in vec3 vEye;
+#endif
+#if SURFACE == 2
+in vec2 vRim;
+flat in float vSoft;
+#endif
+uniform vec3 uCamera;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform int uFogOn;
@@ -85,50 +99,56 @@ out vec4 fragColor;
 void main() {
   vec3 c = vColor.rgb;
 #if SURFACE == 1
-  if (abs(vNormal.y) < 0.5) {
-    // Windows: storeys of 3.2 m, bays of 2.6 m along the face; a few lit, the rest sky-tinted glass.
-    vec2 uv = vec2(dot(vWorld, vAlong) / 2.6, vWorld.y / 3.2);
-    vec2 cell = floor(uv);
-    vec2 f = fract(uv);
-    float pane = step(0.2, f.x) * step(f.x, 0.8) * step(0.3, f.y) * step(f.y, 0.82) * step(1.0, cell.y);
-    // Which windows are lit: a hash of the cell and the building made of fract and a few
-    // multiplies, a fraction of the cost of sin on a software rasteriser.
-    vec3 p3 = fract(vec3(cell.x, cell.y, vSurface.y * 1.731) * vec3(0.1031, 0.1030, 0.0973));
-    p3 += dot(p3, p3.yzx + 33.33);
-    float h = fract((p3.x + p3.y) * p3.z);
-    vec3 glass = mix(vec3(0.2, 0.26, 0.34) * vLight + vec3(0.05, 0.07, 0.1), vec3(1.0, 0.86, 0.55), step(0.86, h));
-    c = mix(c, glass, pane);
-  }
+  // Windows on side faces: storeys of 3.2 m, bays of 2.6 m along the face; a few lit, the rest
+  // sky-tinted glass; none on the ground floor.
+  vec2 uv = vec2(dot(vWorld, vAlong.xyz) / 2.6, vWorld.y / 3.2);
+  vec2 cell = floor(uv);
+  vec2 f = fract(uv);
+  float pane = step(0.2, f.x) * step(f.x, 0.8) * step(0.3, f.y) * step(f.y, 0.82) * step(1.0, cell.y) * vAlong.w;
+  // Which windows are lit: a hash of the cell and the building made of fract and a few
+  // multiplies, a fraction of the cost of sin on a software rasteriser.
+  vec3 p3 = fract(vec3(cell.x, cell.y, vGlass.a) * vec3(0.1031, 0.1030, 0.0973));
+  p3 += dot(p3, p3.yzx + 33.33);
+  float h = fract((p3.x + p3.y) * p3.z);
+  vec3 glass = mix(vGlass.rgb, vec3(1.0, 0.86, 0.55), step(0.86, h));
+  c = mix(c, glass, pane);
+  vec3 eye = vWorld - uCamera;
+#else
+  vec3 eye = vEye;
 #endif
   float fog = 0.0;
   if (uFogOn != 0)
-    fog = clamp((length(vViewPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+    fog = clamp((length(eye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
 #if SURFACE == 2
   // Soft shadow: an ellipse filling the mesh's horizontal extent, fading towards its rim.
-  float r = length(vLocal / vExtent);
-  float soft = clamp(vSurface.y, 0.05, 1.0);
-  fragColor = vec4(c, vColor.a * (1.0 - smoothstep(1.0 - soft, 1.0, r)) * (1.0 - fog));
+  float r = length(vRim);
+  fragColor = vec4(c, vColor.a * (1.0 - smoothstep(1.0 - vSoft, 1.0, r)) * (1.0 - fog));
 #else
   fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
 #endif
 }
 )";
 
+std::string Source(const char* body, int surface) {
+  return "#version 330 core\n#define SURFACE " + std::to_string(surface) + "\n" + body;
+}
+
+const char* VertexShader(int surface) {
+  static const std::string sources[MeshPass::kSurfaces] = {Source(kVertexBody, 0), Source(kVertexBody, 1),
+                                                           Source(kVertexBody, 2)};
+  return sources[std::clamp(surface, 0, MeshPass::kSurfaces - 1)].c_str();
+}
+
 const char* FragmentShader(int surface) {
-  static const std::string sources[MeshPass::kSurfaces] = {
-      std::string("#version 330 core\n#define SURFACE 0\n") + kFragmentBody,
-      std::string("#version 330 core\n#define SURFACE 1\n") + kFragmentBody,
-      std::string("#version 330 core\n#define SURFACE 2\n") + kFragmentBody,
-  };
+  static const std::string sources[MeshPass::kSurfaces] = {Source(kFragmentBody, 0), Source(kFragmentBody, 1),
+                                                           Source(kFragmentBody, 2)};
   return sources[std::clamp(surface, 0, MeshPass::kSurfaces - 1)].c_str();
 }
 
 }  // namespace
 
-const char* MeshVertexShaderSource() { return kVertexShader; }
-const char* MeshFragmentShaderSource(int surface) {
-  return FragmentShader(surface);
-}
+const char* MeshVertexShaderSource(int surface) { return VertexShader(surface); }
+const char* MeshFragmentShaderSource(int surface) { return FragmentShader(surface); }
 
 namespace {
 
@@ -150,6 +170,11 @@ ViewState ViewState::For(const Camera& camera) {
   v.cameraPosition = camera.transform().position();
   v.cameraRotation = camera.transform().rotation();
   v.cullingMask = camera.cullingMask;
+  v.perspective = !camera.orthographic;
+  const float height = static_cast<float>(std::max(camera.pixelHeight(), 1));
+  v.pixelsPerMetre =
+      v.perspective ? height * 0.5f / std::max(Mathf::Tan(camera.fieldOfView * 0.5f * Mathf::kDeg2Rad), 1e-4f)
+                    : height * 0.5f / std::max(camera.orthographicSize, 1e-4f);
   const Color sky = camera.clearColor, fog = RenderSettings::fogColor;
   if (RenderSettings::fog && camera.clearFlags == CameraClearFlags::SolidColor &&
       RenderSettings::fogEndDistance > RenderSettings::fogStartDistance && sky.r == fog.r && sky.g == fog.g &&
@@ -183,9 +208,9 @@ bool MeshPass::Init(std::string& error) {
   static const char* const kNames[kSurfaces] = {"mesh", "mesh windows", "mesh shadow"};
   for (int i = 0; i < kSurfaces; ++i) {
     Program& p = m_programs[i];
-    if (!p.program.Build(kVertexShader, FragmentShader(i), kNames[i], error)) return false;
+    if (!p.program.Build(VertexShader(i), FragmentShader(i), kNames[i], error)) return false;
     p.viewProjection = p.program.Uniform("uViewProjection");
-    p.view = p.program.Uniform("uView");
+    p.camera = p.program.Uniform("uCamera");
     p.lightDir = p.program.Uniform("uLightDir");
     p.lightColor = p.program.Uniform("uLightColor");
     p.ambient = p.program.Uniform("uAmbient");
@@ -214,7 +239,8 @@ MeshPass::GpuMesh* MeshPass::Upload(const std::shared_ptr<const Mesh>& mesh) {
   auto it = m_meshes.find(mesh->uid());
   if (it != m_meshes.end()) return &it->second;
   if (mesh->drawOnly && mesh->indices().empty() && mesh->boundsMax().x > mesh->boundsMin().x)
-    Log::Error("Renderer: draw-only mesh '" + mesh->name + "' was freed by an earlier upload; it is not drawn");
+    Log::Error("Renderer: draw-only mesh '" + mesh->name +
+               "' was freed by an earlier upload; it is not drawn");
   GpuMesh g;
   g.source = mesh;
   const FlatVertices welded = WeldFlat(mesh->vertices(), mesh->normals(), mesh->colors(), mesh->indices());
@@ -275,8 +301,8 @@ MeshPass::Batch& MeshPass::BatchFor(const Mesh& mesh, bool translucent, int surf
   return b;
 }
 
-void MeshPass::Add(const Mesh& mesh, const Matrix4x4& model, Color c, float depth, float pattern, float variant,
-                   float extentX, float extentZ) {
+void MeshPass::Add(const Mesh& mesh, const Matrix4x4& model, Color c, float depth, float pattern,
+                   float variant, float extentX, float extentZ) {
   Batch& b = BatchFor(mesh, c.a < 0.999f, static_cast<int>(pattern + 0.5f));
   b.mesh = &mesh;
   b.depths.push_back(depth);
@@ -305,18 +331,31 @@ void MeshPass::Collect(const ViewState& view) {
     const float radius = (hi - lo).magnitude() * 0.5f * scale;
     const float distance = (r->transform().position() - view.cameraPosition).magnitude();
     const float centreDistance = (center - view.cameraPosition).magnitude();
-    if (distance < r->minDistance || distance >= r->maxDistance || centreDistance - radius > view.hiddenBeyond ||
-        !view.SphereVisible(center, radius)) {
+    if (distance < r->minDistance || distance >= r->maxDistance ||
+        centreDistance - radius > view.hiddenBeyond || !view.SphereVisible(center, radius)) {
       ++m_stats.culled;
       continue;
     }
-    if (m_meshes.find(mesh.uid()) == m_meshes.end()) Upload(r->mesh);
+    const std::shared_ptr<const Mesh>* drawn = &r->mesh;
+    if (!mesh.m_coarser.empty()) {
+      // The round section's radius on screen, at its nearest.
+      const float round = 0.5f * Mathf::Sqrt(std::max(ColumnLengthSq(model, 0), ColumnLengthSq(model, 2)));
+      const float pixels =
+          round * view.pixelsPerMetre / (view.perspective ? std::max(centreDistance - radius, 0.05f) : 1.0f);
+      for (const Mesh::Coarser& c : mesh.m_coarser)
+        if (pixels < c.belowPixels) {
+          drawn = &c.mesh;
+          break;
+        }
+    }
+    if (m_meshes.find((*drawn)->uid()) == m_meshes.end()) Upload(*drawn);
     const float depth = centreDistance + radius;
     if (r->surface == MeshRenderer::Surface::SoftShadow) {
       Vector3 half = (hi - lo) * 0.5f;
-      Add(mesh, model, r->color, depth, 2.0f, r->variant, half.x, half.z);
+      Add(**drawn, model, r->color, depth, 2.0f, r->variant, half.x, half.z);
     } else {
-      Add(mesh, model, r->color, depth, r->surface == MeshRenderer::Surface::Windows ? 1.0f : 0.0f, r->variant);
+      Add(**drawn, model, r->color, depth, r->surface == MeshRenderer::Surface::Windows ? 1.0f : 0.0f,
+          r->variant);
     }
   }
   for (ParticleBurst* p : ParticleBurst::all()) {
@@ -389,7 +428,8 @@ void MeshPass::Draw(const ViewState& view) {
     m_drawOrder.push_back({nearest, static_cast<std::uint32_t>(i)});
   }
   // Batches too: the one with the nearest object first.
-  std::sort(m_drawOrder.begin(), m_drawOrder.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::sort(m_drawOrder.begin(), m_drawOrder.end(),
+            [](const auto& x, const auto& y) { return x.first < y.first; });
 
   Light* light = Light::main();
   const Vector3 dir = light ? light->direction() : Vector3(0, -1, 0);
@@ -399,7 +439,7 @@ void MeshPass::Draw(const ViewState& view) {
   for (const Program& p : m_programs) {
     p.program.Use();
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &view.viewProjection.m[0][0]);
-    glUniformMatrix4fv(p.view, 1, GL_FALSE, &view.view.m[0][0]);
+    glUniform3f(p.camera, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
     glUniform3f(p.lightDir, dir.x, dir.y, dir.z);
     glUniform3f(p.lightColor, lc.r, lc.g, lc.b);
     glUniform3f(p.ambient, amb.r, amb.g, amb.b);
@@ -442,7 +482,8 @@ void MeshPass::Draw(const ViewState& view) {
                               static_cast<GLsizei>(b.instances.size()));
       ++m_stats.drawCalls;
       m_stats.instances += static_cast<int>(b.instances.size());
-      m_stats.triangles += static_cast<long long>(it->second.indexCount / 3) * static_cast<long long>(b.instances.size());
+      m_stats.triangles +=
+          static_cast<long long>(it->second.indexCount / 3) * static_cast<long long>(b.instances.size());
     }
   }
   glDepthMask(GL_TRUE);

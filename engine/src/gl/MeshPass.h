@@ -30,6 +30,10 @@ struct ViewState {
   /// Past this distance the fog is whole and the camera clears to the fog's colour: anything
   /// wholly farther looks like the empty sky, so it is not drawn. Infinite otherwise.
   float hiddenBeyond = std::numeric_limits<float>::infinity();
+  /// Pixels a metre spans on screen: at one metre's distance (perspective) or anywhere
+  /// (orthographic). Picks the detail of small round shapes.
+  float pixelsPerMetre = 1000.0f;
+  bool perspective = true;
 
   static ViewState For(const Camera& camera);
   /// False when the sphere lies wholly outside.
@@ -37,8 +41,8 @@ struct ViewState {
 };
 
 /// The mesh pass's shaders, for a baseline that draws the same pixels without the engine.
-const char* MeshVertexShaderSource();
-/// `surface`: 0 plain, 1 windows, 2 soft shadow.
+/// `surface`: 0 plain, 1 windows, 2 soft shadow; each stage is made for one.
+const char* MeshVertexShaderSource(int surface = 0);
 const char* MeshFragmentShaderSource(int surface = 0);
 
 /// Mesh renderers and particles, lit by one directional light with ambient and fog. Instances
@@ -86,13 +90,13 @@ class MeshPass {
   };
   Batch& BatchFor(const Mesh& mesh, bool translucent, int surface);
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
-  void Add(const Mesh& mesh, const Matrix4x4& model, Color c, float depth, float pattern = 0.0f, float variant = 0.0f,
-           float extentX = 0.0f, float extentZ = 0.0f);
+  void Add(const Mesh& mesh, const Matrix4x4& model, Color c, float depth, float pattern = 0.0f,
+           float variant = 0.0f, float extentX = 0.0f, float extentZ = 0.0f);
   void DropExpiredMeshes();
 
   struct Program {
     GlProgram program;
-    int viewProjection = -1, view = -1, lightDir = -1, lightColor = -1, ambient = -1;
+    int viewProjection = -1, camera = -1, lightDir = -1, lightColor = -1, ambient = -1;
     int fogColor = -1, fogRange = -1, fogOn = -1;
   };
   Program m_programs[kSurfaces];

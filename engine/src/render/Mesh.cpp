@@ -28,6 +28,9 @@ struct MeshBuilder {
   Mesh& mesh;
 
   void SetShape(Mesh::Shape s) { mesh.m_shape = s; }
+  void AddCoarser(float belowPixels, std::shared_ptr<const Mesh> twin) {
+    mesh.m_coarser.push_back({belowPixels, std::move(twin)});
+  }
   void Finish() { mesh.Finish(); }
 
   void Triangle(Vector3 a, Vector3 b, Vector3 c, Vector3 outward) {
@@ -100,7 +103,7 @@ void Mesh::Finish() {
 namespace {
 
 template <class Fill>
-std::shared_ptr<const Mesh> Build(Mesh::Shape shape, const char* name, Fill fill) {
+std::shared_ptr<Mesh> Build(Mesh::Shape shape, const char* name, Fill fill) {
   auto mesh = std::make_shared<Mesh>();
   mesh->name = name;
   MeshBuilder b{*mesh};
@@ -139,36 +142,64 @@ std::shared_ptr<const Mesh> Mesh::Box() {
   return mesh;
 }
 
+namespace {
+
+// Sides of the coarser twins of a round shape and the radius on screen each is drawn below:
+// with n sides a circle of r pixels strays from round by r (1 - cos(pi / n)), here at most about
+// 0.7 of a pixel, so the twins look as round as the full shape where they are drawn.
+struct RoundDetail {
+  float belowPixels;
+  int segments;
+};
+constexpr RoundDetail kCoarser[] = {{6.0f, 8}, {16.0f, 12}, {36.0f, 16}};
+
+template <class Make>
+std::shared_ptr<const Mesh> WithCoarser(std::shared_ptr<Mesh> full, Make make) {
+  MeshBuilder b{*full};
+  for (const RoundDetail& d : kCoarser) b.AddCoarser(d.belowPixels, make(d.segments));
+  return full;
+}
+
+std::vector<Vector2> CylinderRings() { return {{1.0f, 0.0f}, {1.0f, 0.5f}, {-1.0f, 0.5f}, {-1.0f, 0.0f}}; }
+
+}  // namespace
+
 std::shared_ptr<const Mesh> Mesh::Cylinder() {
-  static const auto mesh = Build(Shape::Cylinder, "Cylinder", [](MeshBuilder& b) {
-    b.Revolve({{1.0f, 0.0f}, {1.0f, 0.5f}, {-1.0f, 0.5f}, {-1.0f, 0.0f}}, -0.9f, 0.9f);
-  });
+  static const auto mesh = WithCoarser(
+      Build(Shape::Cylinder, "Cylinder", [](MeshBuilder& b) { b.Revolve(CylinderRings(), -0.9f, 0.9f); }),
+      [](int segments) { return Cylinder(segments); });
   return mesh;
 }
 
 std::shared_ptr<const Mesh> Mesh::Cylinder(int segments) {
   segments = std::max(segments, 3);
-  return Build(Shape::Cylinder, "Cylinder", [segments](MeshBuilder& b) {
-    b.Revolve({{1.0f, 0.0f}, {1.0f, 0.5f}, {-1.0f, 0.5f}, {-1.0f, 0.0f}}, -0.9f, 0.9f, segments);
-  });
+  return Build(Shape::Cylinder, "Cylinder",
+               [segments](MeshBuilder& b) { b.Revolve(CylinderRings(), -0.9f, 0.9f, segments); });
 }
 
 std::shared_ptr<const Mesh> Mesh::Sphere(int rings, int segments) {
   rings = std::max(rings, 2);
   segments = std::max(segments, 3);
-  return Build(Shape::Sphere, "Sphere",
-               [rings, segments](MeshBuilder& b) { b.Revolve(RoundRings(0.0f, rings), 0.0f, 0.0f, segments); });
+  return Build(Shape::Sphere, "Sphere", [rings, segments](MeshBuilder& b) {
+    b.Revolve(RoundRings(0.0f, rings), 0.0f, 0.0f, segments);
+  });
 }
 
 std::shared_ptr<const Mesh> Mesh::Sphere() {
-  static const auto mesh =
-      Build(Shape::Sphere, "Sphere", [](MeshBuilder& b) { b.Revolve(RoundRings(0.0f), 0.0f, 0.0f); });
+  static const auto mesh = WithCoarser(
+      Build(Shape::Sphere, "Sphere", [](MeshBuilder& b) { b.Revolve(RoundRings(0.0f), 0.0f, 0.0f); }),
+      [](int segments) { return Sphere(segments / 2, segments); });
   return mesh;
 }
 
 std::shared_ptr<const Mesh> Mesh::Capsule() {
-  static const auto mesh =
-      Build(Shape::Capsule, "Capsule", [](MeshBuilder& b) { b.Revolve(RoundRings(0.5f), -0.5f, 0.5f); });
+  static const auto mesh = WithCoarser(
+      Build(Shape::Capsule, "Capsule", [](MeshBuilder& b) { b.Revolve(RoundRings(0.5f), -0.5f, 0.5f); }),
+      [](int segments) {
+        return Build(Shape::Capsule, "Capsule", [segments](MeshBuilder& b) {
+          b.Revolve(RoundRings(0.5f, segments / 2), -0.5f, 0.5f, segments);
+        });
+      });
   return mesh;
 }
 

@@ -13,7 +13,7 @@ namespace engine {
 namespace detail {
 struct MeshBuilder;
 class MeshPass;
-}
+}  // namespace detail
 
 /// Triangles with one normal per vertex. Procedural shapes are shared, flat-shaded (faces do
 /// not share vertices) and wound clockwise seen from outside: cross(b - a, c - a) points out.
@@ -23,7 +23,8 @@ class Mesh {
 
   /// 1x1x1 centred on the origin.
   static std::shared_ptr<const Mesh> Box();
-  /// Radius 0.5, height 2 along y, centred.
+  /// Radius 0.5, height 2 along y, centred. The shared round shapes (this, Sphere() and
+  /// Capsule()) are drawn with fewer sides while they look small on screen.
   static std::shared_ptr<const Mesh> Cylinder();
   /// The same cylinder with `segments` (at least 3) round it: a coarser one for far views.
   static std::shared_ptr<const Mesh> Cylinder(int segments);
@@ -73,6 +74,14 @@ class Mesh {
   friend class detail::MeshPass;
   void Finish();
   void ReleaseArrays();
+
+  /// A coarser twin of a shared round shape, drawn while the shape's radius on screen is under
+  /// `belowPixels`: a far or small sphere needs far fewer sides to look as round.
+  struct Coarser {
+    float belowPixels;
+    std::shared_ptr<const Mesh> mesh;
+  };
+  std::vector<Coarser> m_coarser;  // finest last
 
   Shape m_shape = Shape::Custom;
   std::vector<Vector3> m_vertices;
