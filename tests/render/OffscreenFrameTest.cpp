@@ -425,11 +425,11 @@ TEST_F(OffscreenFrame, TextLooksTheSameAfterTheUiAtlasStartsAfresh) {
   Frame();
   const std::vector<std::uint8_t> first = pixels;
   const detail::UiAtlas& atlas = renderer().uiPass().atlas();
-  // Large numbers outside the window fill the atlas within a few frames; the line comes back
-  // after the restart, onto texels that held other lines.
+  // Large numbers outside the window fill the atlas within a few frames, growing it to its full
+  // size and then restarting it; the line comes back onto texels that held other lines.
   UiDrawList filler;
   renderer().SetExtraUi(&filler);
-  for (int frame = 0; atlas.resets() == 0 && frame < 20; ++frame) {
+  for (int frame = 0; atlas.resets() == 0 && frame < 40; ++frame) {
     filler = UiDrawList();
     for (int i = 0; i < 8; ++i)
       filler.AddText(Rect(400, 0, 2000, 300), std::to_string(1000 + frame * 8 + i), 250, Color::White(),
@@ -437,6 +437,7 @@ TEST_F(OffscreenFrame, TextLooksTheSameAfterTheUiAtlasStartsAfresh) {
     Frame();
   }
   ASSERT_GT(atlas.resets(), 0u) << "the filler did not fill the atlas";
+  EXPECT_EQ(atlas.height(), detail::UiAtlas::kSize);
   renderer().SetExtraUi(&list);
   Frame();
   renderer().SetExtraUi(nullptr);

@@ -72,6 +72,11 @@ std::uint8_t* UiAtlas::Stage(int x, int y, int w, int h) {
 
 void UiAtlas::BeginFrame() {
   if (!m_full) return;
+  if (m_height < kSize) {
+    m_height *= 2;
+    Forget();
+    return;
+  }
   if (m_resets == 0) Log::Info("UI atlas full: starting afresh");
   Reset();
 }
@@ -105,7 +110,7 @@ bool UiAtlas::Allocate(int w, int h, int& x, int& y) {
     m_shelfX = kPadding;
     m_shelfHeight = 0;
   }
-  if (m_shelfY + h + kPadding > kSize) {
+  if (m_shelfY + h + kPadding > m_height) {
     m_full = true;
     return false;
   }
@@ -119,6 +124,7 @@ bool UiAtlas::Allocate(int w, int h, int& x, int& y) {
 // Texture rows run top-down within a placed box: the box's top row is its first.
 UiAtlas::Placed UiAtlas::PlaceBox(int x, int y, int w, int h, int left, int top) const {
   constexpr float kInv = 1.0f / kSize;
+  const float invHeight = 1.0f / static_cast<float>(m_height);
   Placed p;
   p.blank = false;
   p.x0 = static_cast<float>(left);
@@ -127,8 +133,8 @@ UiAtlas::Placed UiAtlas::PlaceBox(int x, int y, int w, int h, int left, int top)
   p.y0 = static_cast<float>(-top - h);
   p.u0 = static_cast<float>(x) * kInv;
   p.u1 = static_cast<float>(x + w) * kInv;
-  p.v0 = static_cast<float>(y + h) * kInv;
-  p.v1 = static_cast<float>(y) * kInv;
+  p.v0 = static_cast<float>(y + h) * invHeight;
+  p.v1 = static_cast<float>(y) * invHeight;
   return p;
 }
 
@@ -213,7 +219,12 @@ unsigned UiAtlas::Upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    m_textureHeight = 0;
+  }
+  if (m_textureHeight != m_height) {
+    glBindTexture(GL_TEXTURE_2D, m_texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, m_height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    m_textureHeight = m_height;
     m_clear = true;
   }
   if (!m_clear && m_pending.empty()) return m_texture;
@@ -222,7 +233,7 @@ unsigned UiAtlas::Upload() {
   if (m_clear) {
     // Padding between boxes must read as empty under linear filtering, whatever was there before.
     static const std::uint8_t kZeros[static_cast<std::size_t>(kSize) * kClearRows] = {};
-    for (int y = 0; y < kSize; y += kClearRows)
+    for (int y = 0; y < m_height; y += kClearRows)
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, kSize, kClearRows, GL_RED, GL_UNSIGNED_BYTE, kZeros);
     m_clear = false;
   }
@@ -237,6 +248,7 @@ unsigned UiAtlas::Upload() {
 void UiAtlas::Release() {
   if (m_texture) glDeleteTextures(1, &m_texture);
   m_texture = 0;
+  m_textureHeight = 0;
   // The texture was the only copy of what was placed.
   Forget();
 }

@@ -13,11 +13,14 @@ class FontFace;
 /// The UI pass's one texture (single channel): a white block for flat quads and whole lines of
 /// text, each rasterised once from cached glyph bitmaps and then drawn as a single quad. Lines
 /// too wide for a run fall back to one quad per glyph. When the texture fills up, what is drawn
-/// this frame may miss text, and the atlas starts afresh on the next BeginFrame. Only boxes
-/// placed since the last upload are kept on the CPU: the texture is the one full copy.
+/// this frame may miss text, and the atlas starts afresh on the next BeginFrame: first in a
+/// texture twice as tall, up to kSize x kSize, then in the same one. Only boxes placed since the
+/// last upload are kept on the CPU: the texture is the one full copy.
 class UiAtlas {
  public:
   static constexpr int kSize = 2048;
+  /// The texture's first height: a level's HUD fills about 140 rows of it.
+  static constexpr int kStartHeight = 256;
   static constexpr int kMaxPixelHeight = 256;
 
   /// A placed bitmap: pixel box relative to the pen on the baseline (y up) and its texture
@@ -37,15 +40,17 @@ class UiAtlas {
   /// One glyph at an integer pixel height, or null when it cannot be placed.
   const Placed* Glyph(int glyphIndex, int pixelHeight);
   float whiteU() const { return 1.5f / kSize; }
-  float whiteV() const { return 1.5f / kSize; }
+  float whiteV() const { return 1.5f / static_cast<float>(m_height); }
+  int height() const { return m_height; }
 
   void BeginFrame();
-  /// Uploads what changed; creates the texture on first use. Returns the GL name.
+  /// Uploads what changed; creates the texture on first use and after it grew. Returns the GL name.
   unsigned Upload();
   /// Deletes the texture; what was placed is forgotten and drawn afresh into the next one.
   void Release();
   FontFace& face() { return m_face; }
   std::size_t runCount() const { return m_runs.size(); }
+  /// Restarts at the full size (growing is not counted).
   std::uint64_t resets() const { return m_resets; }
 
  private:
@@ -78,6 +83,8 @@ class UiAtlas {
   std::unordered_multimap<std::uint64_t, RunEntry> m_runs;
   std::unordered_map<std::uint64_t, Placed> m_glyphs;
   int m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;
+  int m_height = kStartHeight;
+  int m_textureHeight = 0;  // of the GL texture as made
   bool m_full = false;
   bool m_clear = true;  // the texture still holds what was placed before the last reset
   std::uint64_t m_resets = 0;
