@@ -42,6 +42,9 @@ class TimerWheel {
   template <class F, class P>
   void Run(double now, F fire, P prefetch) {
     const std::int64_t target = SlotOf(now);
+    // A clock that jumps more than a turn of the ring reads each slot once, not every slot in
+    // between: all the ring's timers are then in the last turn's slots.
+    m_cursor = std::max(m_cursor, target - static_cast<std::int64_t>(kSlots) + 1);
     while (!m_overflow.empty() && SlotOf(m_overflow.front().due) < m_cursor + kSlots) {
       std::pop_heap(m_overflow.begin(), m_overflow.end(), Later{});
       const Node n = m_overflow.back();
