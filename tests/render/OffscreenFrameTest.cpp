@@ -425,15 +425,25 @@ TEST_F(OffscreenFrame, TextLooksTheSameAfterTheUiAtlasStartsAfresh) {
   Frame();
   const std::vector<std::uint8_t> first = pixels;
   const detail::UiAtlas& atlas = renderer().uiPass().atlas();
-  // Large numbers outside the window fill the atlas within a few frames, growing it to its full
-  // size and then restarting it; the line comes back onto texels that held other lines.
+  // Large numbers outside the window overflow the atlas's first height in one frame: it grows
+  // and the line, placed after them, is drawn in that same frame.
   UiDrawList filler;
-  renderer().SetExtraUi(&filler);
-  for (int frame = 0; atlas.resets() == 0 && frame < 40; ++frame) {
+  auto fill = [&](int frame) {
     filler = UiDrawList();
     for (int i = 0; i < 8; ++i)
       filler.AddText(Rect(400, 0, 2000, 300), std::to_string(1000 + frame * 8 + i), 250, Color::White(),
                      TextAnchor::MiddleLeft);
+    filler.AddText(Rect(20, 120, 200, 40), "Skyfare 123", 27.6f, Color::White(), TextAnchor::MiddleLeft);
+  };
+  fill(0);
+  renderer().SetExtraUi(&filler);
+  Frame();
+  EXPECT_GT(atlas.height(), detail::UiAtlas::kStartHeight);
+  EXPECT_EQ(DifferingPixels(first, 0, 0, w, h), 0) << "the line placed after the overflow";
+  // More of them grow it to its full size and restart it; the line comes back onto texels that
+  // held other lines.
+  for (int frame = 1; atlas.resets() == 0 && frame < 40; ++frame) {
+    fill(frame);
     Frame();
   }
   ASSERT_GT(atlas.resets(), 0u) << "the filler did not fill the atlas";

@@ -71,14 +71,16 @@ std::uint8_t* UiAtlas::Stage(int x, int y, int w, int h) {
 }
 
 void UiAtlas::BeginFrame() {
-  if (!m_full) return;
-  if (m_height < kSize) {
-    m_height *= 2;
-    Forget();
-    return;
-  }
+  if (!m_full || Grow()) return;
   if (m_resets == 0) Log::Info("UI atlas full: starting afresh");
   Reset();
+}
+
+bool UiAtlas::Grow() {
+  if (!m_full || m_height >= kSize) return false;
+  m_height *= 2;
+  Forget();
+  return true;
 }
 
 const UiAtlas::Bitmap& UiAtlas::GlyphBitmap(int glyphIndex, int pixelHeight) {

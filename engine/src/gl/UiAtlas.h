@@ -13,9 +13,10 @@ class FontFace;
 /// The UI pass's one texture (single channel): a white block for flat quads and whole lines of
 /// text, each rasterised once from cached glyph bitmaps and then drawn as a single quad. Lines
 /// too wide for a run fall back to one quad per glyph. When the texture fills up, what is drawn
-/// this frame may miss text, and the atlas starts afresh on the next BeginFrame: first in a
-/// texture twice as tall, up to kSize x kSize, then in the same one. Only boxes placed since the
-/// last upload are kept on the CPU: the texture is the one full copy.
+/// this frame may miss text, and the atlas starts afresh on the next BeginFrame. Until it is
+/// kSize x kSize it grows instead (Grow, twice as tall, the frame's text placed again by the UI
+/// pass). Only boxes placed since the last upload are kept on the CPU: the texture is the one
+/// full copy.
 class UiAtlas {
  public:
   static constexpr int kSize = 2048;
@@ -44,6 +45,9 @@ class UiAtlas {
   int height() const { return m_height; }
 
   void BeginFrame();
+  /// When full and not yet kSize tall: doubles the height and forgets what was placed, so the
+  /// caller places it again. Returns whether it grew.
+  bool Grow();
   /// Uploads what changed; creates the texture on first use and after it grew. Returns the GL name.
   unsigned Upload();
   /// Deletes the texture; what was placed is forgotten and drawn afresh into the next one.

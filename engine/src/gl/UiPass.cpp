@@ -45,6 +45,7 @@ void main() {
 UiPass::UiPass(FontFace& face) : m_atlas(face) {
   m_vertices.reserve(4096);
   m_batches.reserve(64);
+  m_lists.reserve(8);
 }
 
 UiPass::~UiPass() = default;
@@ -82,10 +83,16 @@ void UiPass::Begin(int width, int height) {
   m_height = std::max(height, 1);
   m_vertices.clear();
   m_batches.clear();
+  m_lists.clear();
   m_atlas.BeginFrame();
 }
 
 void UiPass::Add(const UiDrawList& list) {
+  m_lists.push_back(&list);
+  AddItems(list);
+}
+
+void UiPass::AddItems(const UiDrawList& list) {
   for (const UiDrawItem& it : list.items) {
     if (it.kind == UiDrawItem::Kind::Quad)
       AddQuad(it.rect, it.color, it.texture, it.uv, it.clip);
@@ -180,6 +187,12 @@ void UiPass::AddText(std::string_view text, const Rect& r, float fontSize, Color
 }
 
 void UiPass::Draw(GlTextureCache& textures) {
+  // Text that did not fit is placed again in a taller atlas this frame, not missing for one.
+  while (m_atlas.Grow()) {
+    m_vertices.clear();
+    m_batches.clear();
+    for (const UiDrawList* list : m_lists) AddItems(*list);
+  }
   unsigned atlasTexture = m_atlas.Upload();
   if (m_vertices.empty()) return;
   std::size_t quads = m_vertices.size() / 4;

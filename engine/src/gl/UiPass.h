@@ -48,6 +48,7 @@ class UiPass {
   };
   void Emit(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
             std::uint32_t rgba, const Texture* texture, const Rect& clip);
+  void AddItems(const UiDrawList& list);
 
   UiAtlas m_atlas;
   GlProgram m_program;
@@ -57,6 +58,7 @@ class UiPass {
   std::size_t m_iboQuads = 0;
   std::vector<Vertex> m_vertices;
   std::vector<Batch> m_batches;
+  std::vector<const UiDrawList*> m_lists;  // this frame's, placed again if the atlas grows
   std::vector<std::uint32_t> m_indices;
   int m_width = 1, m_height = 1;
 };
