@@ -148,7 +148,8 @@ void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
     for (MeshRenderer* mr : MeshRenderer::all()) {
       if (mr->mesh.get() != &mesh) continue;
       Matrix4x4 m = mr->transform().localToWorldMatrix();
-      instances.insert(instances.end(), &m.m[0][0], &m.m[0][0] + 16);
+      for (int row = 0; row < 3; ++row)
+        instances.insert(instances.end(), {m.m[0][row], m.m[1][row], m.m[2][row], m.m[3][row]});
       instances.insert(instances.end(), {mr->color.r, mr->color.g, mr->color.b, 1.0f});
       instances.insert(instances.end(), {0.0f, 0.0f, 0.0f, 0.0f});  // plain surface
     }
@@ -169,14 +170,14 @@ void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
     glBindBuffer(GL_ARRAY_BUFFER, r.inst);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * 4), instances.data(),
                  GL_STATIC_DRAW);
-    for (GLuint a = 0; a < 6; ++a) {
+    for (GLuint a = 0; a < 5; ++a) {
       glEnableVertexAttribArray(2 + a);
-      glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, 96,
+      glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, 80,
                             detail::BufferOffset(static_cast<std::size_t>(a) * 16));
       glVertexAttribDivisor(2 + a, 1);
     }
     r.indices = static_cast<GLsizei>(mesh.indices().size());
-    r.count = static_cast<GLsizei>(instances.size() / 24);
+    r.count = static_cast<GLsizei>(instances.size() / 20);
     return r;
   };
   RawMesh meshes[] = {build(*Mesh::Box()), build(*Mesh::Plane())};

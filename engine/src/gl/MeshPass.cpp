@@ -28,12 +28,11 @@ namespace {
 const char* kVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec4 iSurface;
+layout(location = 2) in vec4 iRow0;  // the model matrix's rows; its last is always 0, 0, 0, 1
+layout(location = 3) in vec4 iRow1;
+layout(location = 4) in vec4 iRow2;
+layout(location = 5) in vec4 iColor;
+layout(location = 6) in vec4 iSurface;
 layout(location = 8) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform vec3 uCamera;
@@ -53,8 +52,8 @@ out vec2 vRim;         // the position over the mesh's horizontal half-extent: 1
 flat out float vSoft;
 #endif
 void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
+  vec4 local = vec4(aPosition, 1.0);
+  vec4 world = vec4(dot(iRow0, local), dot(iRow1, local), dot(iRow2, local), 1.0);
   vec4 base = iColor * aColor;
 #if SURFACE == 2
   vColor = base;
@@ -62,8 +61,9 @@ void main() {
   vSoft = clamp(iSurface.y, 0.05, 1.0);
 #else
   // Normals of a scaled object: M * (n / s^2) keeps them perpendicular without an inverse.
-  vec3 s2 = max(vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz)), vec3(1e-12));
-  vec3 n = normalize(mat3(model) * (aNormal / s2));
+  vec3 s2 = max(iRow0.xyz * iRow0.xyz + iRow1.xyz * iRow1.xyz + iRow2.xyz * iRow2.xyz, vec3(1e-12));
+  vec3 m = aNormal / s2;
+  vec3 n = normalize(vec3(dot(iRow0.xyz, m), dot(iRow1.xyz, m), dot(iRow2.xyz, m)));
   vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
   vColor = vec4(base.rgb * light, base.a);
 #endif
@@ -156,6 +156,8 @@ namespace {
 constexpr std::uint64_t kExpiryInterval = 300;
 
 constexpr GLuint kColorAttribute = 8;
+// Per instance, from location 2: three rows of the model matrix, the colour, the surface.
+constexpr int kInstanceAttributes = 5;
 
 float ColumnLengthSq(const Matrix4x4& m, int c) {
   return m.m[c][0] * m.m[c][0] + m.m[c][1] * m.m[c][1] + m.m[c][2] * m.m[c][2];
@@ -268,7 +270,7 @@ MeshPass::GpuMesh* MeshPass::Upload(const std::shared_ptr<const Mesh>& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(welded.indices.size() * sizeof(std::uint32_t)), welded.indices.data(),
                GL_STATIC_DRAW);
-  for (int a = 2; a <= 7; ++a) {
+  for (int a = 2; a < 2 + kInstanceAttributes; ++a) {
     glEnableVertexAttribArray(static_cast<GLuint>(a));
     glVertexAttribDivisor(static_cast<GLuint>(a), 1);
   }
@@ -307,7 +309,8 @@ void MeshPass::Add(const Mesh& mesh, const Matrix4x4& model, Color c, float dept
   b.mesh = &mesh;
   b.depths.push_back(depth);
   Instance& inst = b.instances.emplace_back();
-  std::memcpy(inst.model, &model.m[0][0], sizeof(inst.model));
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 4; ++k) inst.model[r * 4 + k] = model.m[k][r];
   inst.color[0] = c.r, inst.color[1] = c.g, inst.color[2] = c.b, inst.color[3] = c.a;
   inst.surface[0] = pattern, inst.surface[1] = variant, inst.surface[2] = extentX, inst.surface[3] = extentZ;
 }
@@ -475,7 +478,7 @@ void MeshPass::Draw(const ViewState& view) {
         bound = b.surface;
       }
       glBindVertexArray(it->second.vao);
-      for (int a = 0; a < 6; ++a)
+      for (int a = 0; a < kInstanceAttributes; ++a)
         glVertexAttribPointer(static_cast<GLuint>(2 + a), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               BufferOffset(start + static_cast<std::size_t>(a) * 4 * sizeof(float)));
       glDrawElementsInstanced(GL_TRIANGLES, it->second.indexCount, GL_UNSIGNED_INT, nullptr,

@@ -53,7 +53,7 @@ class MeshPass {
   /// Plain, windows, soft shadow: one shader program each.
   static constexpr int kSurfaces = 3;
   struct Instance {
-    float model[16];
+    float model[12];  // the rows of an affine model matrix, without its last (0, 0, 0, 1)
     float color[4];
     float surface[4];  // pattern, variant, unused, unused
   };
