@@ -83,12 +83,17 @@ bool Thin(const CityDecor& piece) { return std::max(piece.size.x, piece.size.z) 
 // The shape a piece is drawn with at a detail level; null where it is not drawn at all (thin
 // pieces in the far band, under a pixel wide there).
 const Mesh* BaseMesh(const CityDecor& piece, Detail detail) {
-  static const std::shared_ptr<const Mesh> box = Mesh::Box(),
-                                           cylinders[kDetails][2] = {{Mesh::Cylinder(16), Mesh::Cylinder(8)},
-                                                                     {Mesh::Cylinder(8), Mesh::Cylinder(5)},
-                                                                     {Mesh::Cylinder(6), nullptr}},
-                                           spheres[kDetails] = {Mesh::Sphere(8, 12), Mesh::Sphere(5, 8),
-                                                                Mesh::Sphere(3, 6)};
+  // With their corners shared: each piece copies its shape's vertices, so the tiles' arrays
+  // (kept until a tile is first drawn) are a third of the size.
+  auto shared = [](const std::shared_ptr<const Mesh>& m) -> std::shared_ptr<const Mesh> {
+    return Mesh::SharedCorners(*m);
+  };
+  static const std::shared_ptr<const Mesh> box = shared(Mesh::Box()),
+                                           cylinders[kDetails][2] = {{shared(Mesh::Cylinder(16)), shared(Mesh::Cylinder(8))},
+                                                                     {shared(Mesh::Cylinder(8)), shared(Mesh::Cylinder(5))},
+                                                                     {shared(Mesh::Cylinder(6)), nullptr}},
+                                           spheres[kDetails] = {shared(Mesh::Sphere(8, 12)), shared(Mesh::Sphere(5, 8)),
+                                                                shared(Mesh::Sphere(3, 6))};
   const bool thin = Thin(piece);
   const auto d = static_cast<int>(detail);
   if (detail == Detail::Far && thin) return nullptr;
@@ -100,22 +105,29 @@ const Mesh* BaseMesh(const CityDecor& piece, Detail detail) {
   return box.get();
 }
 
-void Append(Merged& into, const CityDecor& piece, const Mesh& base, Vector3 origin) {
+// Each of the shape's corners is copied once per piece; a flat piece keeps only its upward faces.
+void Append(Merged& into, const CityDecor& piece, const Mesh& base, Vector3 origin, std::vector<std::uint32_t>& remap) {
+  constexpr std::uint32_t kUnused = std::numeric_limits<std::uint32_t>::max();
   const Vector3 s = piece.size, at = piece.centre - origin;
   const bool flat = s.y < kFlatPiece;
   const auto& vertices = base.vertices();
   const auto& normals = base.normals();
+  remap.assign(vertices.size(), kUnused);
   for (std::size_t t = 0; t + 2 < base.indices().size(); t += 3) {
     const std::uint32_t* corner = &base.indices()[t];
-    if (flat && normals[corner[0]].y < 0.5f) continue;
+    // The last corner carries the triangle's normal.
+    if (flat && normals[corner[2]].y < 0.5f) continue;
     for (int k = 0; k < 3; ++k) {
-      Vector3 v = vertices[corner[k]];
-      Vector3 n = normals[corner[k]];
-      into.indices.push_back(static_cast<std::uint32_t>(into.vertices.size()));
-      into.vertices.push_back({at.x + v.x * s.x, at.y + v.y * s.y, at.z + v.z * s.z});
-      // A non-uniform scale bends normals by the inverse scale.
-      into.normals.push_back(Vector3(n.x / s.x, n.y / s.y, n.z / s.z).normalized());
-      into.colors.push_back(piece.color);
+      std::uint32_t& to = remap[corner[k]];
+      if (to == kUnused) {
+        to = static_cast<std::uint32_t>(into.vertices.size());
+        const Vector3 v = vertices[corner[k]], n = normals[corner[k]];
+        into.vertices.push_back({at.x + v.x * s.x, at.y + v.y * s.y, at.z + v.z * s.z});
+        // A non-uniform scale bends normals by the inverse scale.
+        into.normals.push_back(Vector3(n.x / s.x, n.y / s.y, n.z / s.z).normalized());
+        into.colors.push_back(piece.color);
+      }
+      into.indices.push_back(to);
     }
   }
 }
@@ -158,6 +170,7 @@ GameObject& BuildCity(const CityPlan& plan) {
   }
 
   std::map<TileKey, Tile> tiles;
+  std::vector<std::uint32_t> remap;
   const float half = std::max(plan.halfExtentX(), plan.halfExtentZ());
   for (const CityDecor& d : plan.decor()) {
     TileKey key{static_cast<int>(std::floor((d.centre.x + half) / kTileSize)),
@@ -166,7 +179,8 @@ GameObject& BuildCity(const CityPlan& plan) {
     tile.centre = {(static_cast<float>(key.tileX) + 0.5f) * kTileSize - half, 0.0f,
                    (static_cast<float>(key.tileZ) + 0.5f) * kTileSize - half};
     for (int level = 0; level < kDetails; ++level)
-      if (const Mesh* base = BaseMesh(d, static_cast<Detail>(level))) Append(tile.merged[level], d, *base, tile.centre);
+      if (const Mesh* base = BaseMesh(d, static_cast<Detail>(level)))
+        Append(tile.merged[level], d, *base, tile.centre, remap);
     tile.round = tile.round || d.shape != CityDecor::Shape::Box || Thin(d);
     if (d.solid) {
       auto& blocker = GameObject::Create("Post", &parent);

@@ -167,7 +167,7 @@ TEST(CityPlan, PropsAreColouredTilesDrawnCoarserWithDistance) {
     for (std::size_t i = 0; i + 2 < m.indices().size(); i += 3) {
       const std::uint32_t a = m.indices()[i], b = m.indices()[i + 1], c = m.indices()[i + 2];
       const bool low = std::max({m.vertices()[a].y, m.vertices()[b].y, m.vertices()[c].y}) < 0.05f;
-      flatSides += low && m.normals()[a].y < 0.5f;
+      flatSides += low && m.normals()[c].y < 0.5f;  // the last corner carries the face
     }
   }
   EXPECT_EQ(drawn, planned) << "every piece keeps its colour near by, and no colour comes from nowhere";

@@ -1,4 +1,4 @@
-#include "gl/FlatWeld.h"
+#include "render/FlatWeld.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +83,24 @@ TEST(FlatWeld, SkipsTrianglesThatPointPastTheVertices) {
   const FlatVertices w = WeldFlat(p, n, {}, {0, 1, 2, 0, 1, 7});
   EXPECT_EQ(w.indices.size(), 3u);
   EXPECT_EQ(w.vertexCount(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FlatWeld, AMeshWithSharedCornersKeepsItsTrianglesAndColours) {
+  const auto box = engine::Mesh::SharedCorners(*engine::Mesh::Box());
+  EXPECT_EQ(box->vertices().size(), 8u);
+  EXPECT_EQ(box->indices().size(), 36u);
+  EXPECT_EQ(box->name, "Box");
+  const std::vector<engine::Color> colors(3, engine::Color(0.2f, 0.4f, 0.6f, 1.0f));
+  const auto tinted = engine::Mesh::Create({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 2, 1},
+                                           std::vector<engine::Vector3>(3, engine::Vector3::Up()), colors);
+  const auto shared = engine::Mesh::SharedCorners(*tinted);
+  ASSERT_EQ(shared->colors().size(), 3u);
+  EXPECT_EQ(shared->colors()[shared->indices()[2]].b, 0.6f);
+  EXPECT_EQ(shared->normals()[shared->indices()[2]], tinted->normals()[1]);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "FlatWeld.h"
+#include "render/FlatWeld.h"
 #include "GlUtil.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

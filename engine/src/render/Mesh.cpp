@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
+#include "render/FlatWeld.h"
 
 namespace engine {
 
@@ -294,6 +295,23 @@ std::shared_ptr<Mesh> Mesh::Create(std::vector<Vector3> vertices, std::vector<st
     Log::Warning("Mesh: vertex colours need normals given with them; drawing it white");
   }
   return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::SharedCorners(const Mesh& mesh) {
+  const detail::FlatVertices w = detail::WeldFlat(mesh.vertices(), mesh.normals(), mesh.colors(), mesh.indices());
+  const std::size_t n = w.vertexCount(), stride = static_cast<std::size_t>(w.stride);
+  std::vector<Vector3> vertices(n), normals(n);
+  std::vector<Color> colors(w.stride == 10 ? n : 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float* v = &w.interleaved[i * stride];
+    vertices[i] = {v[0], v[1], v[2]};
+    normals[i] = {v[3], v[4], v[5]};
+    if (!colors.empty()) colors[i] = Color(v[6], v[7], v[8], v[9]);
+  }
+  auto shared = colors.empty() ? Create(std::move(vertices), w.indices, std::move(normals))
+                               : Create(std::move(vertices), w.indices, std::move(normals), std::move(colors));
+  shared->name = mesh.name;
+  return shared;
 }
 
 }  // namespace engine

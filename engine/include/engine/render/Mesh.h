@@ -50,6 +50,12 @@ class Mesh {
   static std::shared_ptr<Mesh> Create(std::vector<Vector3> vertices, std::vector<std::uint32_t> indices,
                                       std::vector<Vector3> normals, std::vector<Color> colors);
 
+  /// The same triangles with their corners shared wherever what is drawn stays the same: a mesh
+  /// is drawn flat, each triangle taking its normal and colour from its last corner, so one
+  /// corner can serve every triangle touching it (a box: 36 vertices to 8). For a shape copied
+  /// many times into merged meshes; the renderer shares corners on upload anyway.
+  static std::shared_ptr<Mesh> SharedCorners(const Mesh& mesh);
+
   Shape shape() const { return m_shape; }
   const std::vector<Vector3>& vertices() const { return m_vertices; }
   const std::vector<Vector3>& normals() const { return m_normals; }

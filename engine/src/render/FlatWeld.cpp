@@ -1,4 +1,4 @@
-#include "FlatWeld.h"
+#include "render/FlatWeld.h"
 
 #include <array>
 #include <bit>
