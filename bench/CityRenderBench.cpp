@@ -122,11 +122,11 @@ void TimeInTurn(benchmark::State& state, CityWindow& w, FrameFigures& f) {
 // The busiest level's frame under the autopilot, from 150 frames in (the chase camera in the
 // streets), at 0 or 4 samples of anti-aliasing. prepare_ms is the main thread's own share (culling, batching, UI vertices);
 // mainCpu_ms the main thread's CPU over the engine frame, the driver's vertex work in it included.
-void BM_RenderFrame_Level15(benchmark::State& state) {
-  CityWindow w(static_cast<int>(state.range(0)));
+// Level 15 under the autopilot, 150 frames in; false (the benchmark skipped) without a GL context.
+bool RideLevel15(benchmark::State& state, CityWindow& w) {
   if (!w.window) {
     state.SkipWithError(("no GL context: " + w.error).c_str());
-    return;
+    return false;
   }
   Vesk::RegisterGamePlayScene();
   Store::SetInt(Vesk::Keys::CurrentLevel, 15);
@@ -134,6 +134,12 @@ void BM_RenderFrame_Level15(benchmark::State& state) {
   Vesk::LevelAutopilot::Enable(true, false);
   w.world.engine().LoadSceneNow(Vesk::Scenes::GamePlay);
   for (int i = 0; i < 150; ++i) w.Frame();
+  return true;
+}
+
+void BM_RenderFrame_Level15(benchmark::State& state) {
+  CityWindow w(static_cast<int>(state.range(0)));
+  if (!RideLevel15(state, w)) return;
   w.FindCity();
   FrameFigures f;
   TimeInTurn(state, w, f);
@@ -148,20 +154,12 @@ BENCHMARK(BM_RenderFrame_Level15)->Arg(0)->Arg(4)->UseManualTime()->Unit(benchma
 // switch, then one timed. window_ms / copied_ms are wall times, *Cpu_ms the main thread's CPU.
 void BM_RenderFrame_Level15_IntoWindowVsCopied(benchmark::State& state) {
   CityWindow w(0);
-  if (!w.window) {
-    state.SkipWithError(("no GL context: " + w.error).c_str());
-    return;
-  }
-  detail::GlRenderer& r = w.renderer();
-  if (!r.drawsIntoWindow()) {
+  if (w.window && !w.renderer().drawsIntoWindow()) {
     state.SkipWithError("this window's framebuffer cannot be drawn into");
     return;
   }
-  Vesk::RegisterGamePlayScene();
-  Store::SetInt(Vesk::Keys::CurrentLevel, 15);
-  Vesk::LevelAutopilot::Enable(true, false);
-  w.world.engine().LoadSceneNow(Vesk::Scenes::GamePlay);
-  for (int i = 0; i < 150; ++i) w.Frame();
+  if (!RideLevel15(state, w)) return;
+  detail::GlRenderer& r = w.renderer();
   auto usePath = [&](bool direct) {
     r.SetWindowFramebuffer(direct, 1);
     r.SetAntiAliasing(0);
