@@ -245,6 +245,53 @@ TEST_F(KeyValueStoreTest, ADatabaseWithDamagedPagesIsMovedAside) {
   EXPECT_EQ(store.size(), 0u);
 }
 
+TEST_F(KeyValueStoreTest, ARowClaimingAValueTooLongToReadIsMovedAside) {
+  // A file a fuzzer made: its pages pass SQLite's quick check, but reading its table fails with
+  // "string or blob too big". Before, it was taken for an unwritable place and nothing was saved.
+  struct Run {
+    std::size_t at;
+    const char* hex;
+  };
+  const Run runs[] = {
+      {0, "53514c69746520666f726d61742033000200010100402020"},
+      {27, "02"},
+      {31, "02"},
+      {43, "01"},
+      {47, "04"},
+      {59, "01"},
+      {95, "02002e63010d"},
+      {104, "01016f00016f"},
+      {230, "8b8b8b8b8b8b8b8b8b00208b8b8b8b8b8b8b8b8b8b73"},
+      {259, "8b8b8b8b8b8b8b8b8b8bebebebebeb8b8b8b8b8b8b8b8b8b8b8b8a8b8b8b0a002f0a7a30246d6d6d6d6d00007a7a7a7a7a7a7a7a7a7a7a"},
+      {322, "6d0707070707070707070707070707070707070707070707078b8b8b8b8b8b6c8b8b8b8b8b8b8b8b8b8b8b8b8b8b8b8b8b8b8b8b8b8b8b8b00208b8b8b8b8b8b8b8b8b8b73"},
+      {398, "8b8b8b8b8b8b"},
+      {407, "8b8b8b8b8b8b"},
+      {424, "fd"},
+      {461, "40"},
+      {482, "adadadad"},
+      {623, "810e01071711110182077461626c656b766b7602435245415445205441424c45206b76286b65792054455854205052494d415259204b4559204e4f54204e554c4c2c207479706520494e5445474552204e4f54204e554c4c2c206976616c756520494e54454745522c206676616c7565205245414c2c207376616c756520544558542920574954484f555420524f5749440a"},
+      {772, "0301c20001c201ed01d4"},
+      {961, "dd"},
+      {1058, "5374356374797065496345"},
+      {1229, "11061901000015506c61796572025a6fc3ab18061909040700566f6c756d653eb333343fd333333333333312062308010000556e6c6f636b4c6576656c07"},
+  };
+  std::string bytes(1291, '\0');
+  for (const Run& r : runs)
+    for (std::size_t i = 0; r.hex[2 * i] != '\0'; ++i)
+      bytes[r.at + i] = static_cast<char>(std::stoi(std::string(r.hex + 2 * i, 2), nullptr, 16));
+  WriteFile(DbPath(), bytes);
+
+  LogCapture log;
+  {
+    KeyValueStore store(DbPath());
+    EXPECT_TRUE(store.persistent()) << log.Joined();
+    EXPECT_EQ(CorruptCopies().size(), 1u) << log.Joined();
+    store.SetInt("a", 7);
+  }
+  EXPECT_EQ(ReadFile(m_dir.File(CorruptCopies().front())).substr(100), bytes.substr(100)) << "moved aside as it was";
+  EXPECT_EQ(KeyValueStore(DbPath()).GetInt("a", 0), 7);
+}
+
 TEST_F(KeyValueStoreTest, AForeignTableLayoutIsMovedAside) {
   RawExec(DbPath(), "CREATE TABLE kv(name TEXT, payload BLOB); INSERT INTO kv VALUES('a', x'00');");
   LogCapture log;

@@ -86,6 +86,9 @@ bool IsDamage(int rc) {
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
     case SQLITE_ERROR:  // a foreign layout: prepare against the table fails
+    // A row claiming a value longer than SQLite will read: the store never writes one, so only
+    // a damaged file holds it.
+    case SQLITE_TOOBIG:
       return true;
     default: return false;
   }
