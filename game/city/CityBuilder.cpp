@@ -155,15 +155,12 @@ GameObject& BuildCity(const CityPlan& plan) {
     auto& go = GameObject::Create(KindName(b.kind), &parent);
     go.transform().SetPositionAndRotation(b.centre, engine::Quaternion::Euler(b.pitch, b.yaw, 0.0f));
     go.transform().SetLocalScale(b.size);
-    if (!b.drawn) {
-      if (b.solid) go.AddComponent<engine::BoxCollider>();
-      ++index;
-      continue;
-    }
-    auto& renderer = go.AddComponent<engine::MeshRenderer>(Mesh::Box(), b.color);
-    if (b.windows) {
-      renderer.surface = engine::MeshRenderer::Surface::Windows;
-      renderer.variant = static_cast<float>(index % 97);
+    if (b.drawn) {
+      auto& renderer = go.AddComponent<engine::MeshRenderer>(Mesh::Box(), b.color);
+      if (b.windows) {
+        renderer.surface = engine::MeshRenderer::Surface::Windows;
+        renderer.variant = static_cast<float>(index % 97);
+      }
     }
     if (b.solid) go.AddComponent<engine::BoxCollider>();
     ++index;
