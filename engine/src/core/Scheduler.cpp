@@ -226,19 +226,15 @@ bool DueTime(double now, float seconds, double& due) {
   double due = 0.0;
   switch (kind) {
     case detail::WaitKind::Scaled:
-      if (DueTime(m_scaledNow, wait.seconds, due)) {
-        m_scaled.Push(due, wake);
+    case detail::WaitKind::Realtime: {
+      const bool scaled = kind == detail::WaitKind::Scaled;
+      if (DueTime(scaled ? m_scaledNow : m_realNow, wait.seconds, due)) {
+        (scaled ? m_scaled : m_realtime).Push(due, wake);
       } else {
         m_nextFrame.push_back(wake);
       }
       break;
-    case detail::WaitKind::Realtime:
-      if (DueTime(m_realNow, wait.seconds, due)) {
-        m_realtime.Push(due, wake);
-      } else {
-        m_nextFrame.push_back(wake);
-      }
-      break;
+    }
     case detail::WaitKind::NextFrame: m_nextFrame.push_back(wake); break;
     case detail::WaitKind::FixedStep: m_fixedStep.push_back(wake); break;
     case detail::WaitKind::Condition: m_conditions.push_back(Condition{wake, wait.test, wait.context}); break;
