@@ -147,6 +147,47 @@ void BM_RenderFrame_Level15(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame_Level15)->Arg(0)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// What leaving out the objects behind the buildings saves: the busiest level's frames with the
+// occlusion test and, in turn in the same loop, with everything in view drawn. Without
+// anti-aliasing; each side gets one frame to settle after the switch, then one timed.
+// *_ms are wall times, *Cpu_ms the main thread's CPU, *Prepare_ms its own share (the test included).
+void BM_RenderFrame_Level15_HiddenVsAllDrawn(benchmark::State& state) {
+  CityWindow w(0);
+  if (!RideLevel15(state, w)) return;
+  std::vector<double> hidden, all, hiddenPrepare, allPrepare, hiddenCpu, allCpu;
+  double hiddenObjects = 0.0, drawnObjects = 0.0;
+  auto timed = [&](bool occlusion, std::vector<double>& wall, std::vector<double>& prepare, std::vector<double>& cpu) {
+    RenderSettings::occlusionCulling = occlusion;
+    w.Frame();
+    const double cpu0 = ThreadCpuMs();
+    const auto t0 = Clock::now();
+    w.Frame();
+    wall.push_back(Ms(t0, Clock::now()));
+    cpu.push_back(ThreadCpuMs() - cpu0);
+    prepare.push_back(w.renderer().stats().prepareMs);
+    return wall.back();
+  };
+  for (auto _ : state) {
+    const double ms = timed(true, hidden, hiddenPrepare, hiddenCpu);
+    hiddenObjects += w.renderer().stats().occluded;
+    drawnObjects += w.renderer().stats().instances;
+    timed(false, all, allPrepare, allCpu);
+    state.SetIterationTime(ms / 1000.0);
+  }
+  RenderSettings::occlusionCulling = true;
+  Vesk::LevelAutopilot::Enable(false);
+  const double n = static_cast<double>(hidden.size());
+  state.counters["hidden_ms"] = Median(hidden);
+  state.counters["all_ms"] = Median(all);
+  state.counters["hiddenCpu_ms"] = Median(hiddenCpu);
+  state.counters["allCpu_ms"] = Median(allCpu);
+  state.counters["hiddenPrepare_ms"] = Median(hiddenPrepare);
+  state.counters["allPrepare_ms"] = Median(allPrepare);
+  state.counters["objectsHidden"] = n > 0 ? hiddenObjects / n : 0.0;
+  state.counters["objectsDrawn"] = n > 0 ? drawnObjects / n : 0.0;
+}
+BENCHMARK(BM_RenderFrame_Level15_HiddenVsAllDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 // What reaching the window costs: the busiest level's frames drawn straight into the window's
 // framebuffer and, in turn in the same loop, into the renderer's own framebuffer and copied over
 // (the path every frame took before, and still the one where the window lacks a depth buffer or

@@ -166,6 +166,7 @@ void GlRenderer::Render() {
     m_stats.instances += m_meshes->stats().instances;
     m_stats.triangles += m_meshes->stats().triangles;
     m_stats.culled += m_meshes->stats().culled;
+    m_stats.occluded += m_meshes->stats().occluded;
     m_stats.sprites += m_sprites->drawnCount();
     m_stats.debugLines += m_lines->lineCount();
   }

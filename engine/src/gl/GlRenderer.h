@@ -35,6 +35,7 @@ class GlRenderer final : public Subsystem {
     int instances = 0;
     long long triangles = 0;
     int culled = 0;
+    int occluded = 0;  // in view, wholly behind solid boxes
     int sprites = 0;
     int debugLines = 0;
     int uiQuads = 0;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "render/FlatWeld.h"
 #include "GlUtil.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -15,6 +14,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleBurst.h"
+#include "render/FlatWeld.h"
 
 namespace engine::detail {
 
@@ -173,6 +173,7 @@ ViewState ViewState::For(const Camera& camera) {
   v.cameraRotation = camera.transform().rotation();
   v.cullingMask = camera.cullingMask;
   v.perspective = !camera.orthographic;
+  v.aspect = camera.aspect();
   const float height = static_cast<float>(std::max(camera.pixelHeight(), 1));
   v.pixelsPerMetre =
       v.perspective ? height * 0.5f / std::max(Mathf::Tan(camera.fieldOfView * 0.5f * Mathf::kDeg2Rad), 1e-4f)
@@ -317,6 +318,7 @@ void MeshPass::Add(const Mesh& mesh, const Matrix4x4& model, Color c, float dept
 
 void MeshPass::Collect(const ViewState& view) {
   m_stats = {};
+  m_candidates.clear();
   for (Batch& b : m_batches) {
     b.instances.clear();
     b.depths.clear();
@@ -352,13 +354,23 @@ void MeshPass::Collect(const ViewState& view) {
         }
     }
     if (m_meshes.find((*drawn)->uid()) == m_meshes.end()) Upload(*drawn);
-    const float depth = centreDistance + radius;
-    if (r->surface == MeshRenderer::Surface::SoftShadow) {
-      Vector3 half = (hi - lo) * 0.5f;
-      Add(**drawn, model, r->color, depth, 2.0f, r->variant, half.x, half.z);
+    m_candidates.push_back({r, drawn->get(), model, centreDistance + radius, false});
+  }
+  const bool occlusion = view.perspective && RenderSettings::occlusionCulling;
+  if (occlusion) DrawOccluders(view);
+  for (const Candidate& c : m_candidates) {
+    const MeshRenderer& r = *c.renderer;
+    const Mesh& mesh = *r.mesh;
+    if (occlusion && !c.occluder && !m_occlusion.BoxVisible(c.model, mesh.boundsMin(), mesh.boundsMax())) {
+      ++m_stats.occluded;
+      continue;
+    }
+    if (r.surface == MeshRenderer::Surface::SoftShadow) {
+      Vector3 half = (mesh.boundsMax() - mesh.boundsMin()) * 0.5f;
+      Add(*c.drawn, c.model, r.color, c.depth, 2.0f, r.variant, half.x, half.z);
     } else {
-      Add(**drawn, model, r->color, depth, r->surface == MeshRenderer::Surface::Windows ? 1.0f : 0.0f,
-          r->variant);
+      Add(*c.drawn, c.model, r.color, c.depth, r.surface == MeshRenderer::Surface::Windows ? 1.0f : 0.0f,
+          r.variant);
     }
   }
   for (ParticleBurst* p : ParticleBurst::all()) {
@@ -376,6 +388,46 @@ void MeshPass::Collect(const ViewState& view) {
     }
   }
   if (++m_frame % kExpiryInterval == 0) DropExpiredMeshes();
+}
+
+void MeshPass::DrawOccluders(const ViewState& view) {
+  // The few largest on screen hide nearly all that can be hidden: at street level the walls
+  // either side, from the air the blocks below. More would cost more than they save.
+  constexpr std::size_t kOccluders = 32;
+  constexpr float kSmallest = 0.003f;  // of a steradian: about a 500th of the view
+  constexpr float kThinnest = 4.0f;    // metres, the box's least side: more than a road's depth
+  m_boxes.clear();
+  for (std::size_t i = 0; i < m_candidates.size(); ++i) {
+    const Candidate& c = m_candidates[i];
+    if (c.renderer->mesh->shape() != Mesh::Shape::Box || c.renderer->color.a < 0.999f) continue;
+    // Slabs and kerbs hide little but the ground under them, however large they are.
+    const Matrix4x4& m = c.model;
+    const Vector3 axes[3] = {{m.m[0][0], m.m[0][1], m.m[0][2]},
+                             {m.m[1][0], m.m[1][1], m.m[1][2]},
+                             {m.m[2][0], m.m[2][1], m.m[2][2]}};
+    const float sides[3] = {axes[0].magnitude(), axes[1].magnitude(), axes[2].magnitude()};
+    if (std::min({sides[0], sides[1], sides[2]}) < kThinnest) continue;
+    // The solid angle it fills, as if seen from afar: each face's area by how squarely it faces
+    // the camera, over the distance squared.
+    const Vector3 toCamera = view.cameraPosition - Vector3(m.m[3][0], m.m[3][1], m.m[3][2]);
+    const float distance = std::max(toCamera.magnitude(), 1.0f);
+    float area = 0.0f;
+    for (int a = 0; a < 3; ++a)
+      area +=
+          sides[(a + 1) % 3] * sides[(a + 2) % 3] * Mathf::Abs(Vector3::Dot(toCamera, axes[a])) / sides[a];
+    const float solidAngle = area / (distance * distance * distance);
+    if (solidAngle >= kSmallest) m_boxes.push_back({solidAngle, static_cast<std::uint32_t>(i)});
+  }
+  const auto larger = [](const auto& x, const auto& y) { return x.first > y.first; };
+  if (m_boxes.size() > kOccluders) {
+    std::nth_element(m_boxes.begin(), m_boxes.begin() + kOccluders, m_boxes.end(), larger);
+    m_boxes.resize(kOccluders);
+  }
+  m_occlusion.Begin(view.viewProjection, view.cameraPosition, view.aspect);
+  for (const auto& [solidAngle, i] : m_boxes) {
+    m_candidates[i].occluder = true;
+    m_occlusion.AddBox(m_candidates[i].model);
+  }
 }
 
 void MeshPass::DropExpiredMeshes() {

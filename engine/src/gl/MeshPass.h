@@ -12,10 +12,12 @@
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/Mesh.h"
+#include "render/OcclusionBuffer.h"
 
 namespace engine {
 class Camera;
-}
+class MeshRenderer;
+}  // namespace engine
 
 namespace engine::detail {
 
@@ -34,6 +36,7 @@ struct ViewState {
   /// (orthographic). Picks the detail of small round shapes.
   float pixelsPerMetre = 1000.0f;
   bool perspective = true;
+  float aspect = 1.0f;  // width over height
 
   static ViewState For(const Camera& camera);
   /// False when the sphere lies wholly outside.
@@ -47,7 +50,8 @@ const char* MeshFragmentShaderSource(int surface = 0);
 
 /// Mesh renderers and particles, lit by one directional light with ambient and fog. Instances
 /// are grouped per mesh and drawn with one instanced call per mesh (and one more for meshes with
-/// translucent colours), after frustum culling.
+/// translucent colours), after frustum culling and leaving out what the largest solid boxes in view
+/// hide (OcclusionBuffer).
 class MeshPass {
  public:
   /// Plain, windows, soft shadow: one shader program each.
@@ -62,6 +66,7 @@ class MeshPass {
     int instances = 0;
     long long triangles = 0;
     int culled = 0;
+    int occluded = 0;  // in view but wholly behind solid boxes
   };
 
   MeshPass();
@@ -93,6 +98,17 @@ class MeshPass {
   void Add(const Mesh& mesh, const Matrix4x4& model, Color c, float depth, float pattern = 0.0f,
            float variant = 0.0f, float extentX = 0.0f, float extentZ = 0.0f);
   void DropExpiredMeshes();
+  // Draws the largest solid boxes in view into m_occlusion; each is marked as an occluder.
+  void DrawOccluders(const ViewState& view);
+
+  // A renderer that passed the frustum and distance tests, waiting for the occlusion test.
+  struct Candidate {
+    const MeshRenderer* renderer;
+    const Mesh* drawn;
+    Matrix4x4 model;
+    float depth;  // the far side of its bounding sphere from the camera
+    bool occluder;
+  };
 
   struct Program {
     GlProgram program;
@@ -108,6 +124,10 @@ class MeshPass {
   std::vector<std::pair<float, std::uint32_t>> m_order;
   std::vector<std::pair<float, std::uint32_t>> m_drawOrder;
   std::vector<Instance> m_staging;
+  // Scratch of Collect: this frame's candidates and the solid boxes among them.
+  std::vector<Candidate> m_candidates;
+  std::vector<std::pair<float, std::uint32_t>> m_boxes;  // (solid angle, candidate)
+  OcclusionBuffer m_occlusion;
   std::size_t m_lastBatch = 0;
   std::shared_ptr<const Mesh> m_box;
   std::shared_ptr<const Mesh> m_quad;

@@ -170,8 +170,8 @@ Window::~Window() {
     Log::Info(line);
     if (const detail::GlRenderer* r = s.LiveRenderer()) {
       const detail::GlRenderer::Stats& st = r->stats();
-      std::snprintf(line, sizeof(line), "Last frame drew %lld triangles in %d draw calls (%d objects, %d culled)",
-                    st.triangles, st.drawCalls, st.instances, st.culled);
+      std::snprintf(line, sizeof(line), "Last frame drew %lld triangles in %d draw calls (%d objects, %d culled, %d hidden)",
+                    st.triangles, st.drawCalls, st.instances, st.culled, st.occluded);
       Log::Info(line);
     }
   }

@@ -43,6 +43,7 @@ void RenderSettings::Reset() {
   fogColor = {0.6f, 0.7f, 0.8f, 1.0f};
   fogStartDistance = 50.0f;
   fogEndDistance = 300.0f;
+  occlusionCulling = true;
 }
 
 }  // namespace engine

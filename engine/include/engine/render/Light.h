@@ -31,6 +31,9 @@ class RenderSettings {
   /// Linear fog between these camera distances.
   static inline float fogStartDistance = 50.0f;
   static inline float fogEndDistance = 300.0f;
+  /// Leave out of the draw what lies wholly behind large solid boxes (buildings). The picture
+  /// is the same either way; off, everything in view is drawn.
+  static inline bool occlusionCulling = true;
 
   static void Reset();
 };
