@@ -13,6 +13,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Store.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "framework/GameNames.h"
@@ -22,6 +23,7 @@
 #include "game/scenes/GamePlayScene.h"
 #include "game/scenes/SceneKit.h"
 #include "gl/GlRenderer.h"
+#include "support/CityViews.h"
 #include "support/World.h"
 
 namespace {
@@ -147,46 +149,67 @@ void BM_RenderFrame_Level15(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame_Level15)->Arg(0)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// What leaving out the objects behind the buildings saves: the busiest level's frames with the
-// occlusion test and, in turn in the same loop, with everything in view drawn. Without
-// anti-aliasing; each side gets one frame to settle after the switch, then one timed.
-// *_ms are wall times, *Cpu_ms the main thread's CPU, *Prepare_ms its own share (the test included).
-void BM_RenderFrame_Level15_HiddenVsAllDrawn(benchmark::State& state) {
+// What leaving out the objects behind the buildings saves, view by view: the busiest level's
+// city from each of its stops at a rider's height and from 60 m up (the scene standing still,
+// 150 frames into the ride), each drawn with the occlusion test and, in turn in the same loop,
+// with everything in view drawn. Without anti-aliasing; each side gets one frame to settle after
+// the switch, then one timed. street_ms / air_ms are the medians with the test, *All_ms without;
+// *Cpu_ms the main thread's CPU.
+void BM_RenderFrame_Level15_Views(benchmark::State& state) {
   CityWindow w(0);
   if (!RideLevel15(state, w)) return;
-  std::vector<double> hidden, all, hiddenPrepare, allPrepare, hiddenCpu, allCpu;
-  double hiddenObjects = 0.0, drawnObjects = 0.0;
-  auto timed = [&](bool occlusion, std::vector<double>& wall, std::vector<double>& prepare, std::vector<double>& cpu) {
-    RenderSettings::occlusionCulling = occlusion;
-    w.Frame();
-    const double cpu0 = ThreadCpuMs();
-    const auto t0 = Clock::now();
-    w.Frame();
-    wall.push_back(Ms(t0, Clock::now()));
-    cpu.push_back(ThreadCpuMs() - cpu0);
-    prepare.push_back(w.renderer().stats().prepareMs);
-    return wall.back();
+  Vesk::LevelAutopilot::Enable(false);
+  const std::vector<skyfare::test::CityView> views = skyfare::test::Level15Views();
+  Camera* camera = Camera::main();
+  if (views.empty() || !camera) {
+    state.SkipWithError("no level 15 views or no main camera");
+    return;
+  }
+  detail::GlRenderer& r = w.renderer();
+  auto draw = [&] {
+    r.Render();
+    w.window->Present();
+    r.Finish();
   };
+  // [street or air][with the test or without]
+  std::vector<double> wall[2][2], cpu[2][2];
+  double hiddenObjects = 0.0, drawnObjects = 0.0, frames = 0.0;
   for (auto _ : state) {
-    const double ms = timed(true, hidden, hiddenPrepare, hiddenCpu);
-    hiddenObjects += w.renderer().stats().occluded;
-    drawnObjects += w.renderer().stats().instances;
-    timed(false, all, allPrepare, allCpu);
-    state.SetIterationTime(ms / 1000.0);
+    double total = 0.0;
+    for (const skyfare::test::CityView& view : views) {
+      camera->transform().SetPositionAndRotation(view.position, view.rotation);
+      for (const bool occlusion : {true, false}) {
+        RenderSettings::occlusionCulling = occlusion;
+        draw();
+        const double cpu0 = ThreadCpuMs();
+        const auto t0 = Clock::now();
+        draw();
+        const double ms = Ms(t0, Clock::now());
+        wall[view.street ? 0 : 1][occlusion ? 0 : 1].push_back(ms);
+        cpu[view.street ? 0 : 1][occlusion ? 0 : 1].push_back(ThreadCpuMs() - cpu0);
+        if (occlusion) {
+          total += ms;
+          hiddenObjects += r.stats().occluded;
+          drawnObjects += r.stats().instances;
+          frames += 1.0;
+        }
+      }
+    }
+    state.SetIterationTime(total / 1000.0);
   }
   RenderSettings::occlusionCulling = true;
-  Vesk::LevelAutopilot::Enable(false);
-  const double n = static_cast<double>(hidden.size());
-  state.counters["hidden_ms"] = Median(hidden);
-  state.counters["all_ms"] = Median(all);
-  state.counters["hiddenCpu_ms"] = Median(hiddenCpu);
-  state.counters["allCpu_ms"] = Median(allCpu);
-  state.counters["hiddenPrepare_ms"] = Median(hiddenPrepare);
-  state.counters["allPrepare_ms"] = Median(allPrepare);
-  state.counters["objectsHidden"] = n > 0 ? hiddenObjects / n : 0.0;
-  state.counters["objectsDrawn"] = n > 0 ? drawnObjects / n : 0.0;
+  const char* names[2] = {"street", "air"};
+  for (int kind = 0; kind < 2; ++kind) {
+    const std::string name = names[kind];
+    state.counters[name + "_ms"] = Median(wall[kind][0]);
+    state.counters[name + "All_ms"] = Median(wall[kind][1]);
+    state.counters[name + "Cpu_ms"] = Median(cpu[kind][0]);
+    state.counters[name + "AllCpu_ms"] = Median(cpu[kind][1]);
+  }
+  state.counters["objectsHidden"] = frames > 0 ? hiddenObjects / frames : 0.0;
+  state.counters["objectsDrawn"] = frames > 0 ? drawnObjects / frames : 0.0;
 }
-BENCHMARK(BM_RenderFrame_Level15_HiddenVsAllDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RenderFrame_Level15_Views)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // What reaching the window costs: the busiest level's frames drawn straight into the window's
 // framebuffer and, in turn in the same loop, into the renderer's own framebuffer and copied over

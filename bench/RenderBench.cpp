@@ -213,8 +213,9 @@ void BM_RawGlInstancedDraw_2000Boxes(benchmark::State& state) {
   glUniform3f(uniform("uAmbient"), amb.r, amb.g, amb.b);
   const Color fog = RenderSettings::fogColor;
   glUniform3f(uniform("uFogColor"), fog.r, fog.g, fog.b);
-  glUniform2f(uniform("uFogRange"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
-  glUniform1i(uniform("uFogOn"), RenderSettings::fog ? 1 : 0);
+  float fogScale = 0.0f, fogOffset = 0.0f;
+  detail::MeshFogLine(fogScale, fogOffset);
+  glUniform2f(uniform("uFog"), fogScale, fogOffset);
   glVertexAttrib4f(8, 1.0f, 1.0f, 1.0f, 1.0f);  // no vertex colours: white, as the mesh pass sets it
   auto frame = [&] {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);

@@ -93,8 +93,7 @@ flat in float vSoft;
 #endif
 uniform vec3 uCamera;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-uniform int uFogOn;
+uniform vec2 uFog;  // the fog's share: clamp(distance * x + y, 0, 1); (0, 0) without fog
 out vec4 fragColor;
 void main() {
   vec3 c = vColor.rgb;
@@ -116,9 +115,7 @@ void main() {
 #else
   vec3 eye = vEye;
 #endif
-  float fog = 0.0;
-  if (uFogOn != 0)
-    fog = clamp((length(eye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+  float fog = clamp(length(eye) * uFog.x + uFog.y, 0.0, 1.0);
 #if SURFACE == 2
   // Soft shadow: an ellipse filling the mesh's horizontal extent, fading towards its rim.
   float r = length(vRim);
@@ -149,6 +146,14 @@ const char* FragmentShader(int surface) {
 
 const char* MeshVertexShaderSource(int surface) { return VertexShader(surface); }
 const char* MeshFragmentShaderSource(int surface) { return FragmentShader(surface); }
+
+void MeshFogLine(float& scale, float& offset) {
+  scale = offset = 0.0f;
+  if (!RenderSettings::fog) return;
+  // Linear from nothing at the start to whole at the end; a range of nothing is a wall of fog.
+  scale = 1.0f / std::max(RenderSettings::fogEndDistance - RenderSettings::fogStartDistance, 1e-4f);
+  offset = -RenderSettings::fogStartDistance * scale;
+}
 
 namespace {
 
@@ -218,8 +223,7 @@ bool MeshPass::Init(std::string& error) {
     p.lightColor = p.program.Uniform("uLightColor");
     p.ambient = p.program.Uniform("uAmbient");
     p.fogColor = p.program.Uniform("uFogColor");
-    p.fogRange = p.program.Uniform("uFogRange");
-    p.fogOn = p.program.Uniform("uFogOn");
+    p.fog = p.program.Uniform("uFog");
   }
   glGenBuffers(1, &m_instanceVbo);
   return true;
@@ -322,6 +326,7 @@ void MeshPass::Collect(const ViewState& view) {
   for (Batch& b : m_batches) {
     b.instances.clear();
     b.depths.clear();
+    b.occluders = false;
   }
   for (MeshRenderer* r : MeshRenderer::all()) {
     if (!r->mesh) continue;
@@ -356,8 +361,10 @@ void MeshPass::Collect(const ViewState& view) {
     if (m_meshes.find((*drawn)->uid()) == m_meshes.end()) Upload(*drawn);
     m_candidates.push_back({r, drawn->get(), model, centreDistance + radius, false});
   }
+  // The occluders are picked either way: they are drawn first, and the picture must not depend
+  // on the setting.
   const bool occlusion = view.perspective && RenderSettings::occlusionCulling;
-  if (occlusion) DrawOccluders(view);
+  if (view.perspective) PickOccluders(view, occlusion);
   for (const Candidate& c : m_candidates) {
     const MeshRenderer& r = *c.renderer;
     const Mesh& mesh = *r.mesh;
@@ -372,6 +379,7 @@ void MeshPass::Collect(const ViewState& view) {
       Add(*c.drawn, c.model, r.color, c.depth, r.surface == MeshRenderer::Surface::Windows ? 1.0f : 0.0f,
           r.variant);
     }
+    if (c.occluder) m_batches[m_lastBatch].occluders = true;
   }
   for (ParticleBurst* p : ParticleBurst::all()) {
     if (p->aliveCount() == 0 || ((view.cullingMask >> p->gameObject().layer()) & 1u) == 0) continue;
@@ -390,7 +398,7 @@ void MeshPass::Collect(const ViewState& view) {
   if (++m_frame % kExpiryInterval == 0) DropExpiredMeshes();
 }
 
-void MeshPass::DrawOccluders(const ViewState& view) {
+void MeshPass::PickOccluders(const ViewState& view, bool draw) {
   // The few largest on screen hide nearly all that can be hidden: at street level the walls
   // either side, from the air the blocks below. More would cost more than they save.
   constexpr std::size_t kOccluders = 32;
@@ -423,10 +431,10 @@ void MeshPass::DrawOccluders(const ViewState& view) {
     std::nth_element(m_boxes.begin(), m_boxes.begin() + kOccluders, m_boxes.end(), larger);
     m_boxes.resize(kOccluders);
   }
-  m_occlusion.Begin(view.viewProjection, view.cameraPosition, view.aspect);
+  if (draw) m_occlusion.Begin(view.viewProjection, view.cameraPosition, view.aspect);
   for (const auto& [solidAngle, i] : m_boxes) {
     m_candidates[i].occluder = true;
-    m_occlusion.AddBox(m_candidates[i].model);
+    if (draw) m_occlusion.AddBox(m_candidates[i].model);
   }
 }
 
@@ -482,15 +490,20 @@ void MeshPass::Draw(const ViewState& view) {
                     static_cast<GLsizeiptr>(b.instances.size() * sizeof(Instance)), data);
     m_drawOrder.push_back({nearest, static_cast<std::uint32_t>(i)});
   }
-  // Batches too: the one with the nearest object first.
-  std::sort(m_drawOrder.begin(), m_drawOrder.end(),
-            [](const auto& x, const auto& y) { return x.first < y.first; });
+  // Batches too, the one with the nearest object first; but those holding occluders before all
+  // others, so the walls are in the depth buffer before the ground and props they hide are shaded.
+  std::sort(m_drawOrder.begin(), m_drawOrder.end(), [this](const auto& x, const auto& y) {
+    const bool a = m_batches[x.second].occluders, b = m_batches[y.second].occluders;
+    return a != b ? a : x.first < y.first;
+  });
 
   Light* light = Light::main();
   const Vector3 dir = light ? light->direction() : Vector3(0, -1, 0);
   const Color lc = light ? light->color * light->intensity : Color::Black();
   const Color amb = RenderSettings::ambientLight;
   const Color fog = RenderSettings::fogColor;
+  float fogScale = 0.0f, fogOffset = 0.0f;
+  MeshFogLine(fogScale, fogOffset);
   for (const Program& p : m_programs) {
     p.program.Use();
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &view.viewProjection.m[0][0]);
@@ -499,8 +512,7 @@ void MeshPass::Draw(const ViewState& view) {
     glUniform3f(p.lightColor, lc.r, lc.g, lc.b);
     glUniform3f(p.ambient, amb.r, amb.g, amb.b);
     glUniform3f(p.fogColor, fog.r, fog.g, fog.b);
-    glUniform2f(p.fogRange, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
-    glUniform1i(p.fogOn, RenderSettings::fog ? 1 : 0);
+    glUniform2f(p.fog, fogScale, fogOffset);
   }
   glVertexAttrib4f(kColorAttribute, 1.0f, 1.0f, 1.0f, 1.0f);
   int bound = -1;

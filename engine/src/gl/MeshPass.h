@@ -47,6 +47,9 @@ struct ViewState {
 /// `surface`: 0 plain, 1 windows, 2 soft shadow; each stage is made for one.
 const char* MeshVertexShaderSource(int surface = 0);
 const char* MeshFragmentShaderSource(int surface = 0);
+/// Their fog as a line in the distance from the camera: the share of fog is
+/// clamp(distance * scale + offset, 0, 1), both 0 without fog.
+void MeshFogLine(float& scale, float& offset);
 
 /// Mesh renderers and particles, lit by one directional light with ambient and fog. Instances
 /// are grouped per mesh and drawn with one instanced call per mesh (and one more for meshes with
@@ -89,6 +92,7 @@ class MeshPass {
     const Mesh* mesh = nullptr;
     bool translucent = false;
     int surface = 0;
+    bool occluders = false;  // holds one of this frame's occluders
     std::size_t start = 0;  // byte offset in this frame's instance buffer
     std::vector<Instance> instances;
     std::vector<float> depths;  // per instance: the far side of its bounding sphere from the camera
@@ -98,8 +102,8 @@ class MeshPass {
   void Add(const Mesh& mesh, const Matrix4x4& model, Color c, float depth, float pattern = 0.0f,
            float variant = 0.0f, float extentX = 0.0f, float extentZ = 0.0f);
   void DropExpiredMeshes();
-  // Draws the largest solid boxes in view into m_occlusion; each is marked as an occluder.
-  void DrawOccluders(const ViewState& view);
+  // Marks the largest solid boxes in view as occluders and, if `draw`, draws them into m_occlusion.
+  void PickOccluders(const ViewState& view, bool draw);
 
   // A renderer that passed the frustum and distance tests, waiting for the occlusion test.
   struct Candidate {
@@ -113,7 +117,7 @@ class MeshPass {
   struct Program {
     GlProgram program;
     int viewProjection = -1, camera = -1, lightDir = -1, lightColor = -1, ambient = -1;
-    int fogColor = -1, fogRange = -1, fogOn = -1;
+    int fogColor = -1, fog = -1;
   };
   Program m_programs[kSurfaces];
   unsigned m_instanceVbo = 0;
