@@ -18,6 +18,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/scenes/SceneKit.h"
 #include "gl/GlRenderer.h"
@@ -338,5 +339,46 @@ void BM_UiPassFrame_200LabelsVsNoUi(benchmark::State& state) {
   state.counters["ui_ms"] = a - b;
 }
 BENCHMARK(BM_UiPassFrame_200LabelsVsNoUi)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// A dimmed screen, as while a passenger boards: one translucent quad over the whole 1280x720
+// frame, drawn as a flat quad (no texture read) and, in turn in the same loop, as the same quad
+// textured with a 1x1 white texture (the path every quad took before), and with no UI.
+void BM_UiPassFrame_DimmedScreenFlatVsTextured(benchmark::State& state) {
+  RenderWorld w(0);
+  if (!w.window) {
+    state.SkipWithError(("no GL context: " + w.error).c_str());
+    return;
+  }
+  const auto white = Texture::Solid(Color::White());
+  UiDrawList flat, textured;
+  const Rect screen(0, 0, 1280, 720);
+  flat.AddQuad(screen, Color(0, 0, 0, 0.6f));
+  textured.AddQuad(screen, Color(0, 0, 0, 0.6f), white.get());
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> times[3];
+  const UiDrawList* lists[3] = {&flat, &textured, nullptr};
+  for (int i = 0; i < 6; ++i) {
+    w.renderer().SetExtraUi(lists[i % 3]);
+    w.FullFrame();
+  }
+  for (auto _ : state) {
+    for (int k = 0; k < 3; ++k) {
+      w.renderer().SetExtraUi(lists[k]);
+      const auto t0 = Clock::now();
+      w.FullFrame();
+      times[k].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    state.SetIterationTime(times[0].back() / 1000.0);
+  }
+  w.renderer().SetExtraUi(nullptr);
+  auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["flat_ms"] = median(times[0]);
+  state.counters["textured_ms"] = median(times[1]);
+  state.counters["noUi_ms"] = median(times[2]);
+}
+BENCHMARK(BM_UiPassFrame_DimmedScreenFlatVsTextured)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace

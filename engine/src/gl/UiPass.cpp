@@ -40,6 +40,17 @@ void main() {
 }
 )";
 
+// Flat quads read no texture: on a software rasteriser the lookup is most of a pixel's cost, and
+// a dimmed screen is a quad over every pixel.
+const char* kFlatFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor;
+}
+)";
+
 }  // namespace
 
 UiPass::UiPass(FontFace& face) : m_atlas(face) {
@@ -52,6 +63,8 @@ UiPass::~UiPass() = default;
 
 bool UiPass::Init(std::string& error) {
   if (!m_program.Build(kVertexShader, kFragmentShader, "ui", error)) return false;
+  if (!m_flatProgram.Build(kVertexShader, kFlatFragmentShader, "ui flat", error)) return false;
+  m_uFlatScreen = m_flatProgram.Uniform("uScreen");
   m_uScreen = m_program.Uniform("uScreen");
   m_uTexture = m_program.Uniform("uTexture");
   m_uAlphaOnly = m_program.Uniform("uAlphaOnly");
@@ -71,6 +84,7 @@ bool UiPass::Init(std::string& error) {
 
 void UiPass::Release() {
   m_program.Release();
+  m_flatProgram.Release();
   m_atlas.Release();
   m_buffer.Release();
   if (m_ibo) glDeleteBuffers(1, &m_ibo);
@@ -102,7 +116,7 @@ void UiPass::AddItems(const UiDrawList& list) {
 }
 
 void UiPass::Emit(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                  std::uint32_t rgba, const Texture* texture, const Rect& clip) {
+                  std::uint32_t rgba, const Texture* texture, const Rect& clip, bool flat) {
   if (clip.width > 0.0f) {
     // Cut the quad to the clip rectangle, moving the texture coordinates with the edges.
     float cx0 = std::max(x0, clip.xMin()), cx1 = std::min(x1, clip.xMax());
@@ -114,8 +128,8 @@ void UiPass::Emit(float x0, float y0, float x1, float y1, float u0, float v0, fl
     x0 = cx0, x1 = cx1, y0 = cy0, y1 = cy1, u0 = nu0, u1 = nu1, v0 = nv0, v1 = nv1;
   }
   if (x0 >= x1 || y0 >= y1) return;
-  if (m_batches.empty() || m_batches.back().texture != texture)
-    m_batches.push_back({texture, static_cast<std::uint32_t>(m_vertices.size() / 4), 0});
+  if (m_batches.empty() || m_batches.back().texture != texture || m_batches.back().flat != flat)
+    m_batches.push_back({texture, static_cast<std::uint32_t>(m_vertices.size() / 4), 0, flat});
   ++m_batches.back().quadCount;
   m_vertices.push_back({x0, y0, u0, v0, rgba});
   m_vertices.push_back({x1, y0, u1, v0, rgba});
@@ -130,7 +144,7 @@ void UiPass::AddQuad(const Rect& r, Color c, const Texture* texture, const Rect&
          texture, clip);
   else
     Emit(r.xMin(), r.yMin(), r.xMax(), r.yMax(), m_atlas.whiteU(), m_atlas.whiteV(), m_atlas.whiteU(),
-         m_atlas.whiteV(), PackColor(c), nullptr, clip);
+         m_atlas.whiteV(), PackColor(c), nullptr, clip, true);
 }
 
 void UiPass::AddText(std::string_view text, const Rect& r, float fontSize, Color c, TextAnchor alignment,
@@ -215,13 +229,22 @@ void UiPass::Draw(GlTextureCache& textures) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  m_flatProgram.Use();
+  glUniform2f(m_uFlatScreen, static_cast<float>(m_width), static_cast<float>(m_height));
   m_program.Use();
   glUniform2f(m_uScreen, static_cast<float>(m_width), static_cast<float>(m_height));
   glUniform1i(m_uTexture, 0);
   glActiveTexture(GL_TEXTURE0);
+  bool flatBound = false;
   for (const Batch& b : m_batches) {
-    glBindTexture(GL_TEXTURE_2D, b.texture ? textures.Get(*b.texture) : atlasTexture);
-    glUniform1i(m_uAlphaOnly, b.texture ? 0 : 1);
+    if (b.flat != flatBound) {
+      (b.flat ? m_flatProgram : m_program).Use();
+      flatBound = b.flat;
+    }
+    if (!b.flat) {
+      glBindTexture(GL_TEXTURE_2D, b.texture ? textures.Get(*b.texture) : atlasTexture);
+      glUniform1i(m_uAlphaOnly, b.texture ? 0 : 1);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
                    BufferOffset(static_cast<std::uintptr_t>(b.firstQuad) * 6 * sizeof(std::uint32_t)));
   }

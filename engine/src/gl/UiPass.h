@@ -45,14 +45,15 @@ class UiPass {
     const Texture* texture;  // null: the glyph atlas
     std::uint32_t firstQuad;
     std::uint32_t quadCount;
+    bool flat;  // one colour, no texture read
   };
   void Emit(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-            std::uint32_t rgba, const Texture* texture, const Rect& clip);
+            std::uint32_t rgba, const Texture* texture, const Rect& clip, bool flat = false);
   void AddItems(const UiDrawList& list);
 
   UiAtlas m_atlas;
-  GlProgram m_program;
-  int m_uScreen = -1, m_uTexture = -1, m_uAlphaOnly = -1;
+  GlProgram m_program, m_flatProgram;
+  int m_uScreen = -1, m_uTexture = -1, m_uAlphaOnly = -1, m_uFlatScreen = -1;
   GlStreamBuffer m_buffer;
   unsigned m_ibo = 0;
   std::size_t m_iboQuads = 0;
