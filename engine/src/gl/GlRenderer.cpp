@@ -111,6 +111,8 @@ int GlRenderer::antiAliasing() const { return m_target->samples(); }
 
 void GlRenderer::SetWindowFramebuffer(bool hasDepth, int samples) { m_target->SetWindowFramebuffer(hasDepth, samples); }
 
+void GlRenderer::SetSoftwareRasteriser(bool on) { m_meshes->SetFlushAfterOccluders(on); }
+
 bool GlRenderer::drawsIntoWindow() const { return m_ready && m_target->direct(); }
 
 void GlRenderer::Resize(int width, int height) {

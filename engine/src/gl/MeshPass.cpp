@@ -548,6 +548,7 @@ void MeshPass::Draw(const ViewState& view) {
       glDrawElementsInstanced(GL_TRIANGLES, it->second.indexCount, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(b.instances.size()));
       ++m_stats.drawCalls;
+      if (m_flushAfterOccluders && b.occluders) glFlush();
       m_stats.instances += static_cast<int>(b.instances.size());
       m_stats.triangles +=
           static_cast<long long>(it->second.indexCount / 3) * static_cast<long long>(b.instances.size());

@@ -79,6 +79,10 @@ class MeshPass {
 
   void Collect(const ViewState& view);
   void Draw(const ViewState& view);
+  /// Hand the occluders' draw to the driver before the rest is drawn. A software rasteriser
+  /// starts on a frame only at a flush, so its threads fill the walls while this thread sets up
+  /// what is behind them. Off on a graphics card: a tiled one would store and reload its tiles.
+  void SetFlushAfterOccluders(bool on) { m_flushAfterOccluders = on; }
   const Stats& stats() const { return m_stats; }
 
  private:
@@ -137,6 +141,7 @@ class MeshPass {
   std::shared_ptr<const Mesh> m_quad;
   Stats m_stats;
   std::uint64_t m_frame = 0;
+  bool m_flushAfterOccluders = false;
 };
 
 }  // namespace engine::detail

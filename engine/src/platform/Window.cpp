@@ -285,6 +285,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   WindowFramebuffer(windowDepth, windowSamples);
   s.renderer->SetWindowFramebuffer(windowDepth >= 16, windowSamples);
   s.renderer->SetAntiAliasing(AntiAliasingFor(rendererName, config.antiAliasing));
+  s.renderer->SetSoftwareRasteriser(IsSoftwareRasteriser(rendererName));
   if (!s.renderer->Init(dw, dh, error)) {
     error = "renderer: " + error;
     s.renderer = nullptr;
