@@ -111,7 +111,7 @@ int GlRenderer::antiAliasing() const { return m_target->samples(); }
 
 void GlRenderer::SetWindowFramebuffer(bool hasDepth, int samples) { m_target->SetWindowFramebuffer(hasDepth, samples); }
 
-void GlRenderer::SetSoftwareRasteriser(bool on) { m_meshes->SetFlushAfterOccluders(on); }
+void GlRenderer::SetEarlyHandOver(bool on) { m_meshes->SetFlushAfterOccluders(on); }
 
 bool GlRenderer::drawsIntoWindow() const { return m_ready && m_target->direct(); }
 

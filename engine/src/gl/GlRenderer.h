@@ -62,8 +62,8 @@ class GlRenderer final : public Subsystem {
   /// What the window's default framebuffer offers (call before Init): with a depth buffer, and
   /// the samples asked for, frames are drawn straight into it.
   void SetWindowFramebuffer(bool hasDepth, int samples);
-  /// On a software rasteriser the frame is handed over in two parts, the walls first.
-  void SetSoftwareRasteriser(bool on);
+  /// Hand the frame to the driver in two parts, the walls first (MeshPass::SetFlushAfterOccluders).
+  void SetEarlyHandOver(bool on);
   /// Frames are drawn into the window's framebuffer, not copied into it.
   bool drawsIntoWindow() const;
 

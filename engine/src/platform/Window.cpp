@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -74,6 +77,16 @@ bool IsSoftwareRasteriser(std::string_view rendererName) {
   for (std::string_view name : {"llvmpipe", "softpipe", "SWR", "Software Rasterizer", "GDI Generic"})
     if (ContainsNoCase(rendererName, name)) return true;
   return false;
+}
+
+// Cores this process may run on (its affinity, as taskset sets it), which a software
+// rasteriser's threads share with the main thread.
+int UsableCores() {
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
+#endif
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 int AntiAliasingFor(std::string_view rendererName, int requested) {
@@ -285,7 +298,10 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   WindowFramebuffer(windowDepth, windowSamples);
   s.renderer->SetWindowFramebuffer(windowDepth >= 16, windowSamples);
   s.renderer->SetAntiAliasing(AntiAliasingFor(rendererName, config.antiAliasing));
-  s.renderer->SetSoftwareRasteriser(IsSoftwareRasteriser(rendererName));
+  // A software rasteriser with cores to spare fills the walls while this thread sets up the rest
+  // of the frame. On two cores its threads would only share ours (no faster in turn) and hold a
+  // second frame's bins (3 MB more at the peak).
+  s.renderer->SetEarlyHandOver(IsSoftwareRasteriser(rendererName) && UsableCores() >= 4);
   if (!s.renderer->Init(dw, dh, error)) {
     error = "renderer: " + error;
     s.renderer = nullptr;
