@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "Median.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -25,6 +26,8 @@
 #include "gameplay/HoverCarControl.h"
 
 namespace {
+
+using skyfare::bench::Median;
 
 constexpr float kStep = 0.02f;
 
@@ -151,12 +154,6 @@ BENCHMARK(BM_FollowCameraRayBaseline);
 // ---- the busiest level, played through ----------------------------------------------------
 
 constexpr float kGameFrame = 1.0f / 60.0f;  // the game's own frame, as --headless --autopilot runs
-
-double Median(std::vector<double>& v) {
-  if (v.empty()) return 0.0;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
 
 /// Frames of one scene, each timed: `frames` of them, or until the game asks to quit.
 struct TimedFrames {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "Median.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -24,6 +25,7 @@ using engine::GameObject;
 using engine::Vector3;
 using skyfare::bench::BulletAllocationCount;
 using skyfare::bench::CityLayout;
+using skyfare::bench::Median;
 
 namespace {
 
@@ -31,12 +33,6 @@ constexpr float kStep = 0.02f;
 constexpr int kBuildings = 500;
 constexpr int kTriggers = 20;
 constexpr int kWarmUpSteps = 200;
-
-double Median(std::vector<double>& v) {
-  if (v.empty()) return 0.0;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
 
 struct InTurn {
   double ours = 0.0, theirs = 0.0;  // median microseconds per step

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "Median.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -29,6 +30,7 @@
 namespace {
 
 using namespace engine;
+using skyfare::bench::Median;
 
 constexpr int kBoxes = 2000;
 constexpr int kLabels = 200;
@@ -329,11 +331,7 @@ void BM_UiPassFrame_200LabelsVsNoUi(benchmark::State& state) {
     none.push_back(ms(t1, t2));
     state.SetIterationTime(ms(t0, t1) / 1000.0);
   }
-  auto median = [](std::vector<double>& v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  };
-  const double a = median(labels), b = median(none);
+  const double a = Median(labels), b = Median(none);
   state.counters["labels_ms"] = a;
   state.counters["noUi_ms"] = b;
   state.counters["ui_ms"] = a - b;
@@ -371,13 +369,9 @@ void BM_UiPassFrame_DimmedScreenFlatVsTextured(benchmark::State& state) {
     state.SetIterationTime(times[0].back() / 1000.0);
   }
   w.renderer().SetExtraUi(nullptr);
-  auto median = [](std::vector<double>& v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  };
-  state.counters["flat_ms"] = median(times[0]);
-  state.counters["textured_ms"] = median(times[1]);
-  state.counters["noUi_ms"] = median(times[2]);
+  state.counters["flat_ms"] = Median(times[0]);
+  state.counters["textured_ms"] = Median(times[1]);
+  state.counters["noUi_ms"] = Median(times[2]);
 }
 BENCHMARK(BM_UiPassFrame_DimmedScreenFlatVsTextured)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
