@@ -55,7 +55,6 @@ void OcclusionBuffer::AddBox(const Matrix4x4& model) {
   // along each ray its surface is where the last of their planes is crossed.
   const Vector3 eye = model.Inverse().MultiplyPoint3x4(m_camera);
   const Matrix4x4 m = m_viewProjection * model;
-  const float w = static_cast<float>(m_width), h = static_cast<float>(m_height);
   Point outline[16];
   int points = 0;
   Plane planes[3];
@@ -93,7 +92,7 @@ void OcclusionBuffer::AddBox(const Matrix4x4& model) {
     float nearness[5];
     for (int i = 0; i < n; ++i) {
       const float inv = 1.0f / kept[i].w;
-      p[i] = {(kept[i].x * inv * 0.5f + 0.5f) * w, (kept[i].y * inv * 0.5f + 0.5f) * h};
+      p[i] = ToTexels(kept[i].x, kept[i].y, inv);
       nearness[i] = inv;
       outline[points++] = p[i];
     }
@@ -176,15 +175,14 @@ void OcclusionBuffer::Fill(const Point* outline, int corners, const Plane* plane
 bool OcclusionBuffer::BoxVisible(const Matrix4x4& model, Vector3 lo, Vector3 hi) const {
   if (!m_any) return true;
   const Matrix4x4 m = m_viewProjection * model;
-  const float w = static_cast<float>(m_width), h = static_cast<float>(m_height);
   float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY, nearest = 0.0f;
   for (int k = 0; k < 8; ++k) {
     const Clip c = ToClip(m, Corner(lo, hi, k));
     if (c.w < kNearest) return true;
     const float inv = 1.0f / c.w;
-    const float x = (c.x * inv * 0.5f + 0.5f) * w, y = (c.y * inv * 0.5f + 0.5f) * h;
-    minX = std::min(minX, x), maxX = std::max(maxX, x);
-    minY = std::min(minY, y), maxY = std::max(maxY, y);
+    const Point p = ToTexels(c.x, c.y, inv);
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
     nearest = std::max(nearest, inv);
   }
   const int x0 = std::max(0, static_cast<int>(std::floor(minX))),

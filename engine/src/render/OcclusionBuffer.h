@@ -34,6 +34,11 @@ class OcclusionBuffer {
   struct Plane {
     float gx, gy, g0;
   };
+  // Where a clip-space point with inverse distance `inv` (1 / w) falls on the buffer.
+  Point ToTexels(float clipX, float clipY, float inv) const {
+    return {(clipX * inv * 0.5f + 0.5f) * static_cast<float>(m_width),
+            (clipY * inv * 0.5f + 0.5f) * static_cast<float>(m_height)};
+  }
   // Fills the texels wholly inside the convex outline (anticlockwise) at the least of the
   // planes' nearness over each.
   void Fill(const Point* outline, int corners, const Plane* planes, int planeCount);
